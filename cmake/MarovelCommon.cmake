@@ -1,0 +1,31 @@
+# One place for the build settings every target shares.
+add_library(marovel_common_cfg INTERFACE)
+target_compile_features(marovel_common_cfg INTERFACE cxx_std_23)
+target_compile_options(marovel_common_cfg INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wno-missing-field-initializers>
+  $<$<CXX_COMPILER_ID:MSVC>:/W4 /utf-8 /permissive->)
+target_compile_definitions(marovel_common_cfg INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY)
+if(MAROVEL_SANITIZE)
+  target_compile_options(marovel_common_cfg INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(marovel_common_cfg INTERFACE -fsanitize=address,undefined)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# Adds a GoogleTest program from every .cpp of a tests/ subfolder, linked to the given libraries.
+function(marovel_add_gtest name folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock marovel_common_cfg)
+  target_compile_definitions(${name} PRIVATE
+    MAROVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MAROVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8")
+endfunction()

@@ -1,0 +1,16 @@
+# Sourced by the scripts: the environment for builds and headless runs.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+export QTWEBENGINE_DISABLE_SANDBOX=1
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${MAROVEL_BUILD_DIR:-$ROOT/build}
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+configure_and_build() {  # build-dir [cmake options...]
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// Shared pieces of marovel-cli. Each command lives in its own Cmd*.cpp and registers itself
+// with MAROVEL_CLI_COMMAND, so adding a command touches no other file.
+
+#include "racedata/Error.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace marovel::cli {
+
+struct Context {
+    std::string dataDirOption;      // --data-dir as given
+    std::filesystem::path programFolder;
+    // The data folder: --data-dir, else MAROVEL_DATA_DIR, else the desktop program's own.
+    std::filesystem::path dataDir() const;
+};
+
+// Thrown by a command for exit status 1; the message goes to standard error as it stands.
+struct Failure {
+    std::string message;
+};
+
+[[noreturn]] inline void failWith(const Error& e) { throw Failure{e.message}; }
+
+// Unwraps a result or ends the command with its message.
+template <class T>
+T orFail(Result<T> r)
+{
+    if (!r)
+        failWith(r.error());
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*r);
+}
+
+using CommandSetup = std::function<void(CLI::App& app, Context& ctx)>;
+bool registerCommand(CommandSetup setup);
+
+// Refuses to replace an existing file unless --force was given (exit 1 with the question text).
+void checkOverwrite(const std::filesystem::path& target, bool force);
+
+// A progress bar on standard error when it is a terminal; silent otherwise.
+class ProgressBar {
+public:
+    explicit ProgressBar(std::string label);
+    ~ProgressBar();
+    void update(int percent);
+
+private:
+    std::string label_;
+    bool active_;
+    int last_ = -1;
+};
+
+}  // namespace marovel::cli
+
+#define MAROVEL_CLI_CONCAT2(a, b) a##b
+#define MAROVEL_CLI_CONCAT(a, b) MAROVEL_CLI_CONCAT2(a, b)
+#define MAROVEL_CLI_COMMAND(setup) \
+    static const bool MAROVEL_CLI_CONCAT(marovelCliCommand_, __LINE__) = ::marovel::cli::registerCommand(setup)

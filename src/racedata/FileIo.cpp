@@ -1,0 +1,98 @@
+#include "racedata/FileIo.h"
+
+#include "racedata/Cp932.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <system_error>
+
+namespace marovel {
+namespace fs = std::filesystem;
+
+Result<std::string> readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return fail(ErrorCode::Io, "ファイルを開けません: " + path.filename().string());
+    std::string bytes;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec)
+        bytes.reserve(static_cast<size_t>(size));
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return fail(ErrorCode::Io, "ファイルを読み込めません: " + path.filename().string());
+    return bytes;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string writeErrorMessage(const fs::path& path)
+{
+    return "ファイルを書き込めません: " + path.string();
+}
+
+Result<void> writeFileAtomic(const fs::path& path, std::string_view bytes)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    fs::path temp = path;
+    temp += ".tmp" + std::to_string(stamp % 1000000) + "_" + std::to_string(counter++);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return fail(ErrorCode::Io, writeErrorMessage(path));
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            return fail(ErrorCode::Io, writeErrorMessage(path));
+        }
+    }
+    if (auto r = replaceFile(temp, path); !r) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return r;
+    }
+    return {};
+}
+
+Result<void> writeTextFileAtomic(const fs::path& path, const std::vector<std::string>& utf8Lines)
+{
+    std::string bytes;
+    for (const auto& line : utf8Lines) {
+        bytes += toCp932(line);
+        bytes += "\r\n";
+    }
+    return writeFileAtomic(path, bytes);
+}
+
+Result<void> replaceFile(const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec)
+        return fail(ErrorCode::Io, writeErrorMessage(to));
+    return {};
+}
+
+}  // namespace marovel
