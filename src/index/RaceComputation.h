@@ -46,11 +46,13 @@ struct ComputedRace {
     int frontRunnerCount = 0;
     std::string frontRunnerText;  // "逃げ頭数⇒2頭"
     CourseTable courseTable;
+    // A malformed course table: shown to the user; the race goes on without points.
+    std::string courseTableMessage;
     std::vector<OddsRow> odds;    // empty when the race has no forecast odds
 };
 
 // Computes race k. Fails with the message of a strict conversion (runner count, weight carried,
-// race date) or of a malformed course table.
+// race date); a malformed course table only leaves courseTableMessage.
 Result<ComputedRace> ComputeRace(const RaceDayData& day, int race, const std::filesystem::path& dataFolder,
                                  const RaceModes& modes);
 

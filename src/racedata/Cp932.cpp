@@ -139,6 +139,21 @@ std::size_t cp932Width(std::string_view utf8)
     return width;
 }
 
+std::string leftBytes(std::string_view utf8, std::size_t width)
+{
+    size_t used = 0;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const size_t len = std::min(utf8Length(static_cast<unsigned char>(utf8[i])), utf8.size() - i);
+        const size_t w = cp932Width(utf8.substr(i, len));
+        if (used + w > width)
+            break;
+        used += w;
+        i += len;
+    }
+    return std::string(utf8.substr(0, i));
+}
+
 std::string_view cutRaw(std::string_view line, int pos, int width)
 {
     if (pos < 1 || width <= 0)

@@ -27,6 +27,10 @@ std::string_view cutRaw(std::string_view line, int pos, int width);
 // The field decoded to UTF-8. A field that ends inside a double-byte character loses the half.
 std::string cutField(std::string_view line, int pos, int width);
 
+// The longest start of the text that takes at most width CP932 bytes (a double-byte character
+// that would be cut in half is left out).
+std::string leftBytes(std::string_view utf8, std::size_t width);
+
 // Removes half-width spaces, full-width spaces and control characters from both ends.
 std::string trimText(std::string_view utf8);
 
