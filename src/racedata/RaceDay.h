@@ -49,6 +49,8 @@ struct RaceInfo {
     std::string courseSideName;
     std::string classLabel;
     std::string gradeLabel;
+    std::string gradeSuffix;     // gradeLabel + " " for G1 to G3, else empty
+    std::string editionText;     // the edition and race name part of title1
     std::string title1;
     std::string title2;
     std::string summaryText;

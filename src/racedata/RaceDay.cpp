@@ -1,0 +1,222 @@
+#include "racedata/RaceDay.h"
+
+#include "racedata/Cp932.h"
+#include "racedata/FileIo.h"
+#include "racedata/ZypHen.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <system_error>
+
+namespace marovel {
+namespace fs = std::filesystem;
+namespace race = layout::race;
+using namespace ZypHen;
+
+namespace {
+constexpr std::string_view FullWidthSpace = "　";
+
+struct Grade {
+    std::string label;
+    std::string suffix;
+};
+
+// G1 to G3 keep their name (in the local-grade form when flagged); every other race is labelled
+// by its class.
+Grade gradeOf(const RecordView& r)
+{
+    const std::string grade = GradeText(r.raw(race::GradeCode));
+    for (std::string_view g : {"G1", "G2", "G3"}) {
+        if (grade == std::string(g) + " ") {
+            const std::string label = r.raw(race::LocalGradeFlag) == "1" ? "Jpn(" + std::string(g) + ")" : std::string(g);
+            return {label, label + " "};
+        }
+    }
+    return {ClassText(r.raw(race::ClassCode)), {}};
+}
+
+std::string editionTextOf(const RecordView& r, const std::string& gradeSuffix)
+{
+    const std::string name = r.trimmed(race::RaceName);
+    const int edition = r.integer(race::EditionNumber);
+    if (edition >= 1) {
+        const std::string grade = gradeSuffix.empty() ? std::string() : gradeSuffix.substr(0, gradeSuffix.size() - 1);
+        return std::string(FullWidthSpace) + "第" + std::to_string(edition) + "回" + std::string(FullWidthSpace) +
+               AbbreviateRaceName(name) + " (" + grade + ")";
+    }
+    return name.empty() ? std::string() : std::string(FullWidthSpace) + AbbreviateRaceName(name);
+}
+
+std::string title2Of(const RecordView& r, const RaceInfo& info)
+{
+    return r.text(race::Year) + "年" + NumberText(r.raw(race::Month)) + "月" + r.text(race::Day) + "日" +
+           WeekdayText(r.raw(race::WeekdayCode)) + " " + RaceKindText(r.raw(race::RaceKindCode)) +
+           ClassText(r.raw(race::ClassCode)) + DesignationText(r.raw(race::DesignationCode)) +
+           ConditionText(r.raw(race::ConditionCode)) + " " + WeightRuleText(r.raw(race::WeightRuleCode)) + " " +
+           info.surfaceName + DirectionText(r.raw(race::DirectionCode)) + info.courseSideName +
+           CourseVariantText(r.raw(race::RailPositionCode)) + info.distanceText + "m " +
+           NumberText(r.raw(race::RunnerCount)) + "頭";
+}
+
+// Reads a whole file as lines without their ends; nothing when it cannot be read.
+std::optional<std::vector<std::string>> readLines(const fs::path& path)
+{
+    auto bytes = readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    std::vector<std::string> lines;
+    for (std::string_view line : splitLines(*bytes))
+        lines.emplace_back(line);
+    return lines;
+}
+
+// Puts the lines at the front of the table; lines beyond its capacity are dropped and counted.
+int storeLines(std::vector<std::string>& table, std::vector<std::string>&& lines)
+{
+    const size_t kept = std::min(lines.size(), table.size());
+    std::move(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(kept), table.begin());
+    return static_cast<int>(lines.size() - kept);
+}
+
+bool isFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+}  // namespace
+
+std::string_view RecordView::raw(layout::Field f) const { return cutRaw(line_, f.pos, f.width); }
+std::string RecordView::text(layout::Field f) const { return cutField(line_, f.pos, f.width); }
+std::string RecordView::trimmed(layout::Field f) const { return trimText(text(f)); }
+int RecordView::integer(layout::Field f) const { return SafeInt(raw(f)); }
+Result<int> RecordView::strictInteger(layout::Field f) const { return StrictInt(text(f)); }
+
+Result<int> StrictInt(std::string_view text)
+{
+    // Leading spaces and a sign are accepted, as the lenient reader does; nothing may follow the digits.
+    std::string_view s = text;
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    if (s.starts_with('+') && !s.starts_with("+-"))
+        s.remove_prefix(1);
+    int value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
+        return fail(ErrorCode::BadValue, "「" + std::string(text) + "」は有効な整数ではありません。");
+    return value;
+}
+
+RaceInfo MakeRaceInfo(std::string_view raceLine)
+{
+    const RecordView r(raceLine);
+    RaceInfo info;
+    info.dateText = r.text(race::Year) + "/" + r.text(race::Month) + "/" + r.text(race::Day) +
+                    WeekdayText(r.raw(race::WeekdayCode));
+    info.courseName = CourseNameOf(r.raw(race::CourseCode));
+    info.meetingLabel = NumberText(r.raw(race::MeetingNumber)) + "回" + info.courseName +
+                        NumberText(r.raw(race::MeetingDay)) + "日目";
+    info.runnerCountText = r.text(race::RunnerCount);
+    info.raceNumberText = r.text(race::RaceNumber);
+    info.distanceText = r.text(race::Distance);
+    info.surfaceName = SurfaceText(r.raw(race::ObstacleFlag), r.raw(race::TurfFlag));
+    info.courseSideName = CourseSideText(r.raw(race::CourseSideCode));
+    info.classLabel = ClassText(r.raw(race::ClassCode));
+    auto [label, suffix] = gradeOf(r);
+    info.gradeLabel = std::move(label);
+    info.gradeSuffix = std::move(suffix);
+    info.editionText = editionTextOf(r, info.gradeSuffix);
+    info.title1 = info.meetingLabel + NumberText(r.raw(race::RaceNumber)) + "R" + info.editionText + "  発走" +
+                  r.text(race::StartTime);
+    info.title2 = title2Of(r, info);
+    const std::string name = r.trimmed(race::RaceName);
+    const std::string kind = RaceKindText(r.raw(race::RaceKindCode));
+    info.summaryText = kind + " " + info.classLabel + " " + WeightRuleText(r.raw(race::WeightRuleCode)) + " " +
+                       AbbreviateRaceName(name) + " " + info.gradeSuffix;
+    info.menuCaption = info.courseName + info.raceNumberText + "R " + kind + " " + info.classLabel + " " + name +
+                       " " + info.gradeSuffix;
+    return info;
+}
+
+RaceDayData::RaceDayData()
+    : raceLines(MaxRaces), entryLines(MaxRunners), horseLines(MaxRunners), oddsLines(MaxOddsLines), races(MaxRaces)
+{
+}
+
+Result<RunnerRange> RaceDayData::runnerRange(int race) const
+{
+    if (race < 0 || race >= raceCount)
+        return fail(ErrorCode::Other, "レース番号 " + std::to_string(race) + " はありません。");
+    RunnerRange range;
+    for (int k = 0; k <= race; ++k) {
+        const RecordView r(raceLines[static_cast<size_t>(k)]);
+        auto count = r.strictInteger(race::RunnerCount);
+        if (!count)
+            return std::unexpected(count.error());
+        // A negative count would move later races backwards over earlier ones.
+        if (*count < 0)
+            return fail(ErrorCode::BadValue, "「" + r.text(race::RunnerCount) + "」は有効な整数ではありません。");
+        if (k < race)
+            range.first += *count;
+        else
+            range.count = *count;
+    }
+    return range;
+}
+
+RunnerInfo RaceDayData::runner(const RunnerRange& range, int horseNumber) const
+{
+    RunnerInfo info;
+    info.horseNumber = horseNumber;
+    const long index = static_cast<long>(range.first) + horseNumber - 1;
+    // A runner count that points past the tables reads as blank lines.
+    if (horseNumber >= 1 && index >= 0 && index < MaxRunners) {
+        info.entry = RecordView(entryLines[static_cast<size_t>(index)]);
+        info.horse = RecordView(horseLines[static_cast<size_t>(index)]);
+    }
+    return info;
+}
+
+std::string_view RaceDayData::matchingOddsLine(int race) const
+{
+    if (race < 0 || race >= raceCount || race >= MaxOddsLines)
+        return {};
+    const auto key = [](std::string_view line) { return RecordView(line).raw(layout::odds::RaceKey); };
+    const std::string_view raceKey = key(raceLines[static_cast<size_t>(race)]);
+    const std::string_view odds = oddsLines[static_cast<size_t>(race)];
+    // A shortened key identifies nothing: two blank lines must not pair up.
+    if (raceKey.size() < static_cast<size_t>(layout::odds::RaceKey.width) || key(odds) != raceKey)
+        return {};
+    return odds;
+}
+
+bool LoadDataSet(RaceDayData& day, const fs::path& dataFolder)
+{
+    const auto at = [&](std::string_view name) { return dataFolder / std::string(name); };
+    bool loaded = false;
+    int dropped = 0;
+    if (isFile(at(RaceFileName)) && isFile(at(EntryFileName)) && isFile(at(HorseFileName))) {
+        // All three are read before anything is replaced, so a failed read leaves the day as it was.
+        auto raceLines = readLines(at(RaceFileName));
+        auto entryLines = readLines(at(EntryFileName));
+        auto horseLines = readLines(at(HorseFileName));
+        if (raceLines && entryLines && horseLines) {
+            const int raceCount = static_cast<int>(std::min<size_t>(raceLines->size(), MaxRaces));
+            dropped += storeLines(day.raceLines, std::move(*raceLines));
+            dropped += storeLines(day.entryLines, std::move(*entryLines));
+            dropped += storeLines(day.horseLines, std::move(*horseLines));
+            day.raceCount = raceCount;
+            for (int i = 0; i < raceCount; ++i)
+                day.races[static_cast<size_t>(i)] = MakeRaceInfo(day.raceLines[static_cast<size_t>(i)]);
+            loaded = true;
+        }
+    }
+    if (isFile(at(OddsFileName))) {
+        if (auto oddsLines = readLines(at(OddsFileName)))
+            dropped += storeLines(day.oddsLines, std::move(*oddsLines));
+    }
+    day.droppedLines = dropped;
+    return loaded;
+}
+
+}  // namespace marovel
