@@ -5,9 +5,15 @@
 
 #include "racedata/Error.h"
 #include "racedata/RaceDay.h"
+#include "racedata/RecordLayout.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace marovel {
 
@@ -29,5 +35,21 @@ Result<ImportResult> ImportArchive(const std::filesystem::path& archive, const s
 
 // Rewrites one flat-rate ".uq3" file in the common layout as ".uq2" and removes the ".uq3".
 Result<void> ConvertFlatRateFile(const std::filesystem::path& uq3File);
+
+// The ranges that turn a flat-rate line of the named file ("zyp_den1.uq3", "zyp_den2.uq3",
+// "zyp_ods.uq3") into a common-layout line; empty for any other name.
+std::span<const layout::Range> FlatRateRangesFor(std::string_view uq3FileName);
+
+// One common-layout line from a flat-rate line; ranges past the end of a short line give the
+// bytes that exist.
+std::string ConvertFlatRateLine(std::string_view flatLine, std::span<const layout::Range> ranges);
+
+// The member names of an archive as far as they can be read (UTF-8).
+std::vector<std::string> ListArchiveMembers(const std::filesystem::path& archive);
+
+// Bounds that keep a hostile archive from filling the disk: one member, and all members of one
+// import together.
+inline constexpr std::int64_t MaxMemberBytes = 64LL << 20;
+inline constexpr std::int64_t MaxImportBytes = 256LL << 20;
 
 }  // namespace marovel

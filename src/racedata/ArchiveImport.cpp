@@ -1,0 +1,460 @@
+#include "racedata/ArchiveImport.h"
+
+#include "racedata/Cp932.h"
+#include "racedata/FileIo.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cctype>
+#include <clocale>
+#include <fstream>
+#include <optional>
+
+namespace marovel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::array<std::string_view, 4> DataMemberNames{"zyp_uma.uq2", "zyp_ods.uq2", "zyp_uma.uq3", "zyp_ods.uq3"};
+constexpr std::string_view NoDataMessage =
+    "指定した書庫ファイルにデータは含まれておりません。\r\n\r\n正しいZYPデータをご利用ください。";
+constexpr std::string_view ExtractionMessageHead = "データの展開でエラーが発生しました。\r\n";
+constexpr std::string_view ExtractionMessageTail = "\r\n\r\n開発元にお問い合わせください。";
+
+// Codes of the refusals made here; libarchive's own failures carry its errno (or -1).
+enum RefusalCode { UnsafeName = 1001, NotAFile = 1002, TooLarge = 1003, WriteFailed = 1004 };
+
+constexpr size_t ReadBlockSize = 64 * 1024;
+
+struct ExtractionError {
+    int code;
+    std::string message;
+};
+
+std::string utf8Name(const fs::path& p)
+{
+    const auto u = p.u8string();
+    return {u.begin(), u.end()};
+}
+
+fs::path pathFromUtf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+// libarchive converts CP932 member names to the current locale's charset; a non-UTF-8 locale
+// makes every Shift-JIS name fail to read.
+void ensureUtf8Ctype()
+{
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    std::string name = current ? current : "";
+    std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos)
+        return;
+    for (const char* candidate : {"C.UTF-8", ".UTF-8", "en_US.UTF-8"})
+        if (std::setlocale(LC_CTYPE, candidate))
+            return;
+}
+
+class ArchiveReader {
+public:
+    explicit ArchiveReader(const fs::path& file) : a_(archive_read_new())
+    {
+        archive_read_support_format_lha(a_);
+        archive_read_support_format_zip(a_);
+        archive_read_set_options(a_, "lha:hdrcharset=CP932");
+#ifdef _WIN32
+        status_ = archive_read_open_filename_w(a_, file.c_str(), ReadBlockSize);
+#else
+        status_ = archive_read_open_filename(a_, file.c_str(), ReadBlockSize);
+#endif
+    }
+    ~ArchiveReader() { archive_read_free(a_); }
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    archive* get() const { return a_; }
+    bool opened() const { return status_ == ARCHIVE_OK; }
+    ExtractionError error(std::string_view member = {}) const
+    {
+        const int code = archive_errno(a_) != 0 ? archive_errno(a_) : -1;
+        const char* text = archive_error_string(a_);
+        std::string message = text ? text : "unknown error";
+        if (!member.empty())
+            message += " (" + std::string(member) + ")";
+        return {code, std::move(message)};
+    }
+
+private:
+    archive* a_;
+    int status_ = ARCHIVE_FATAL;
+};
+
+// The member's place inside the extraction folder, or nothing when the name could reach outside
+// it: absolute names, drive letters, ".." parts. Both slashes count as separators, as on Windows.
+std::optional<fs::path> safeRelativePath(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\' || name.find(':') != std::string_view::npos)
+        return std::nullopt;
+    fs::path rel;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        const std::string_view part = name.substr(start, end - start);
+        if (part == "..")
+            return std::nullopt;
+        if (!part.empty() && part != ".")
+            rel /= pathFromUtf8(part);
+        start = end + 1;
+    }
+    if (rel.empty())
+        return std::nullopt;
+    return rel;
+}
+
+// Extracts archives into one folder, collecting every error instead of stopping at the first.
+class Extractor {
+public:
+    Extractor(fs::path folder, const ImportProgress& progress) : folder_(std::move(folder)), progress_(progress) {}
+
+    void extract(const fs::path& archiveFile);
+    const std::vector<ExtractionError>& errors() const { return errors_; }
+
+private:
+    // False when the archive cannot be read any further.
+    bool extractEntry(ArchiveReader& reader, archive_entry* entry);
+    bool writeData(ArchiveReader& reader, const std::string& name, const fs::path& target);
+    void report(int percent);
+
+    fs::path folder_;
+    const ImportProgress& progress_;
+    std::vector<ExtractionError> errors_;
+    std::int64_t archiveSize_ = 0;
+    std::int64_t totalWritten_ = 0;
+    int lastPercent_ = -1;
+};
+
+void Extractor::report(int percent)
+{
+    if (progress_.onProgress && percent != lastPercent_)
+        progress_.onProgress(percent);
+    lastPercent_ = percent;
+}
+
+void Extractor::extract(const fs::path& archiveFile)
+{
+    std::error_code ec;
+    archiveSize_ = static_cast<std::int64_t>(fs::file_size(archiveFile, ec));
+    lastPercent_ = -1;
+    report(0);
+    ArchiveReader reader(archiveFile);
+    if (!reader.opened()) {
+        errors_.push_back(reader.error(utf8Name(archiveFile.filename())));
+        return;
+    }
+    for (;;) {
+        archive_entry* entry = nullptr;
+        const int r = archive_read_next_header(reader.get(), &entry);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r != ARCHIVE_OK) {
+            errors_.push_back(reader.error());
+            if (r < ARCHIVE_WARN)
+                return;
+        }
+        if (!extractEntry(reader, entry))
+            return;
+    }
+    report(100);
+}
+
+bool Extractor::extractEntry(ArchiveReader& reader, archive_entry* entry)
+{
+    const char* rawName = archive_entry_pathname_utf8(entry);
+    const std::string name = rawName ? rawName : "";
+    const auto rel = safeRelativePath(name);
+    if (!rel) {
+        errors_.push_back({UnsafeName, "データフォルダの外を指す名前は展開できません: " + name});
+        return true;
+    }
+    const auto type = archive_entry_filetype(entry);
+    if (type == AE_IFDIR) {
+        std::error_code ec;
+        fs::create_directories(folder_ / *rel, ec);
+        if (ec)
+            errors_.push_back({WriteFailed, "フォルダを作成できません: " + name});
+        return true;
+    }
+    if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr) {
+        errors_.push_back({NotAFile, "リンクや特殊ファイルは展開できません: " + name});
+        return true;
+    }
+    if (archive_entry_size_is_set(entry) && archive_entry_size(entry) > MaxMemberBytes) {
+        errors_.push_back({TooLarge, "大きすぎるファイルは展開できません: " + name});
+        return true;
+    }
+    return writeData(reader, name, folder_ / *rel);
+}
+
+bool Extractor::writeData(ArchiveReader& reader, const std::string& name, const fs::path& target)
+{
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        errors_.push_back({WriteFailed, "ファイルを書き込めません: " + name});
+        return true;
+    }
+    std::int64_t written = 0;
+    for (;;) {
+        const void* buffer = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int r = archive_read_data_block(reader.get(), &buffer, &size, &offset);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r != ARCHIVE_OK) {
+            errors_.push_back(reader.error(name));
+            if (r < ARCHIVE_WARN)
+                return false;
+            continue;
+        }
+        written += static_cast<std::int64_t>(size);
+        totalWritten_ += static_cast<std::int64_t>(size);
+        if (written > MaxMemberBytes || totalWritten_ > MaxImportBytes) {
+            errors_.push_back({TooLarge, "大きすぎるファイルは展開できません: " + name});
+            return false;
+        }
+        out.write(static_cast<const char*>(buffer), static_cast<std::streamsize>(size));
+        if (archiveSize_ > 0)
+            report(static_cast<int>(std::min<std::int64_t>(100, archive_filter_bytes(reader.get(), -1) * 100 / archiveSize_)));
+    }
+    out.close();
+    if (!out)
+        errors_.push_back({WriteFailed, "ファイルを書き込めません: " + name});
+    return true;
+}
+
+std::string extractionMessage(const std::vector<ExtractionError>& errors)
+{
+    std::string text;
+    for (const auto& e : errors)
+        text += "\r\n" + std::to_string(e.code) + " : " + e.message;
+    return std::string(ExtractionMessageHead) + text + std::string(ExtractionMessageTail);
+}
+
+// The forecast-odds archive beside a race-card archive: "j" + ten characters of the name from its
+// third, else "uq3_jb" + ten characters from its seventh.
+std::optional<fs::path> companionOddsArchive(const fs::path& archiveFile)
+{
+    const std::string name = utf8Name(archiveFile.filename());
+    const auto part = [&](size_t from) { return from < name.size() ? name.substr(from, 10) : std::string(); };
+    for (const std::string& candidate : {"j" + part(2), "uq3_jb" + part(6)}) {
+        const fs::path path = archiveFile.parent_path() / pathFromUtf8(candidate);
+        std::error_code ec;
+        if (fs::exists(path, ec))
+            return path;
+    }
+    return std::nullopt;
+}
+
+// A private folder inside the data folder for one import; removed with everything in it.
+class StagingFolder {
+public:
+    explicit StagingFolder(const fs::path& dataFolder)
+    {
+        static std::atomic<unsigned> counter{0};
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        path_ = dataFolder / (".import-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+        std::error_code ec;
+        created_ = fs::create_directory(path_, ec) && !ec;
+    }
+    ~StagingFolder()
+    {
+        std::error_code ec;
+        if (created_)
+            fs::remove_all(path_, ec);
+    }
+    StagingFolder(const StagingFolder&) = delete;
+    StagingFolder& operator=(const StagingFolder&) = delete;
+
+    bool created() const { return created_; }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+    bool created_ = false;
+};
+
+bool fileExists(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+// Turns the extracted files into the four race-day files, in the order the service's deliveries
+// need: flat-rate conversions, the horse file's new name, then the special-entry files.
+Result<void> convertExtracted(const fs::path& dir)
+{
+    for (const char* name : {"zyp_den1.uq3", "zyp_den2.uq3"})
+        if (fileExists(dir / name))
+            if (auto r = ConvertFlatRateFile(dir / name); !r)
+                return r;
+    if (fileExists(dir / "zyp_uma.uq3"))
+        if (auto r = replaceFile(dir / "zyp_uma.uq3", dir / HorseFileName); !r)
+            return r;
+    if (fileExists(dir / "zyp_ods.uq3")) {
+        if (auto r = ConvertFlatRateFile(dir / "zyp_ods.uq3"); !r)
+            return r;
+        std::error_code ec;
+        fs::remove(dir / "zyp_ods2.uq3", ec);
+    }
+    if (fileExists(dir / "zyp_tok1.uq2"))
+        if (auto r = replaceFile(dir / "zyp_tok1.uq2", dir / RaceFileName); !r)
+            return r;
+    if (fileExists(dir / "zyp_tok2.uq2"))
+        if (auto r = replaceFile(dir / "zyp_tok2.uq2", dir / EntryFileName); !r)
+            return r;
+    return {};
+}
+
+bool isInside(const fs::path& target, const fs::path& folder)
+{
+    std::error_code ec;
+    const auto t = fs::weakly_canonical(target, ec);
+    const auto f = fs::weakly_canonical(folder, ec);
+    const auto rel = t.lexically_relative(f);
+    return !ec && !rel.empty() && *rel.begin() != "..";
+}
+
+// Moves every extracted file over its place in the data folder. Everything that can be checked
+// is checked before the first file moves; each move replaces its target in one step.
+Result<void> commitExtracted(const fs::path& staging, const fs::path& dataFolder)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file())
+            files.push_back(it->path().lexically_relative(staging));
+    if (ec)
+        return fail(ErrorCode::Io, writeErrorMessage(staging));
+    for (const auto& rel : files) {
+        const fs::path target = dataFolder / rel;
+        fs::create_directories(target.parent_path(), ec);
+        if (ec || (fileExists(target) && !fs::is_regular_file(target, ec)) || !isInside(target, dataFolder))
+            return fail(ErrorCode::Io, writeErrorMessage(target));
+    }
+    for (const auto& rel : files)
+        if (auto r = replaceFile(staging / rel, dataFolder / rel); !r)
+            return r;
+    return {};
+}
+
+bool holdsRaceDayFile(const std::vector<std::string>& names)
+{
+    return std::ranges::any_of(names, [](const std::string& n) { return std::ranges::find(DataMemberNames, n) != DataMemberNames.end(); });
+}
+
+}  // namespace
+
+std::vector<std::string> ListArchiveMembers(const fs::path& archiveFile)
+{
+    ensureUtf8Ctype();
+    std::vector<std::string> names;
+    ArchiveReader reader(archiveFile);
+    if (!reader.opened())
+        return names;
+    archive_entry* entry = nullptr;
+    int r = ARCHIVE_OK;
+    while ((r = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK || r == ARCHIVE_WARN) {
+        const char* name = archive_entry_pathname_utf8(entry);
+        names.emplace_back(name ? name : "");
+    }
+    return names;
+}
+
+std::span<const layout::Range> FlatRateRangesFor(std::string_view uq3FileName)
+{
+    if (uq3FileName == "zyp_den1.uq3")
+        return layout::FlatRateRaceRanges;
+    if (uq3FileName == "zyp_den2.uq3")
+        return layout::FlatRateEntryRanges;
+    if (uq3FileName == "zyp_ods.uq3")
+        return layout::FlatRateOddsRanges;
+    return {};
+}
+
+std::string ConvertFlatRateLine(std::string_view flatLine, std::span<const layout::Range> ranges)
+{
+    std::string line;
+    for (const auto& r : ranges) {
+        if (r.first == 0)
+            line += ' ';
+        else
+            line += cutRaw(flatLine, r.first, r.last - r.first + 1);
+    }
+    return line;
+}
+
+Result<void> ConvertFlatRateFile(const fs::path& uq3File)
+{
+    const auto ranges = FlatRateRangesFor(utf8Name(uq3File.filename()));
+    if (ranges.empty())
+        return fail(ErrorCode::Other, "変換できないファイルです: " + utf8Name(uq3File.filename()));
+    auto bytes = readFile(uq3File);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    std::string converted;
+    for (const auto line : splitLines(*bytes)) {
+        converted += ConvertFlatRateLine(line, ranges);
+        converted += "\r\n";
+    }
+    fs::path target = uq3File;
+    target.replace_extension(".uq2");
+    if (auto r = writeFileAtomic(target, converted); !r)
+        return r;
+    std::error_code ec;
+    fs::remove(uq3File, ec);
+    return {};
+}
+
+Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& dataFolder, RaceDayData& day,
+                                   const ImportProgress& progress)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(archiveFile, ec))
+        return fail(ErrorCode::Io, "ファイルを開けません: " + utf8Name(archiveFile.filename()));
+    if (!holdsRaceDayFile(ListArchiveMembers(archiveFile)))
+        return fail(ErrorCode::NotDataArchive, std::string(NoDataMessage));
+    fs::create_directories(dataFolder, ec);
+    StagingFolder staging(dataFolder);
+    if (!staging.created())
+        return fail(ErrorCode::Io, writeErrorMessage(dataFolder));
+
+    Extractor extractor(staging.path(), progress);
+    extractor.extract(archiveFile);
+    if (const auto odds = companionOddsArchive(archiveFile); odds && !fs::equivalent(*odds, archiveFile, ec))
+        extractor.extract(*odds);
+    if (progress.onProgress)
+        progress.onProgress(-1);
+    if (!extractor.errors().empty())
+        return fail(ErrorCode::Extraction, extractionMessage(extractor.errors()));
+
+    const bool oddsConverted = fileExists(staging.path() / "zyp_ods.uq3");
+    if (auto r = convertExtracted(staging.path()); !r)
+        return std::unexpected(r.error());
+    if (auto r = commitExtracted(staging.path(), dataFolder); !r)
+        return std::unexpected(r.error());
+    if (oddsConverted)
+        fs::remove(dataFolder / "zyp_ods2.uq3", ec);
+
+    ImportResult result;
+    result.raceDayLoaded = LoadDataSet(day, dataFolder);
+    result.hasRaces = day.raceCount > 0;
+    return result;
+}
+
+}  // namespace marovel
