@@ -1,0 +1,41 @@
+#include "cli/CliCommon.h"
+
+#include "racedata/SampleArchives.h"
+
+#include <iostream>
+#include <memory>
+
+// `sample-archives DIR`: the sample race day packed as the data service delivers it.
+
+namespace marovel::cli {
+namespace {
+
+struct SampleArchivesOptions {
+    std::string dir;
+    SampleOptions sample;
+    bool flatRate = false;
+    bool force = false;
+};
+
+void writeSampleArchives(const SampleArchivesOptions& options)
+{
+    const SampleDay day = MakeSampleDay(options.sample);
+    const std::string prefix = options.flatRate ? "uq3_" : "";
+    checkOverwrite(std::filesystem::path(options.dir) / (prefix + "hb" + day.dateYymmdd + ".lzh"), options.force);
+    const auto paths = orFail(WriteSampleArchives(day, options.dir, options.flatRate));
+    std::cout << paths.raceCard.string() << '\n' << paths.odds.string() << '\n';
+}
+
+MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {
+    auto* cmd = app.add_subcommand("sample-archives", "write the sample race day as the data service's archives");
+    auto options = std::make_shared<SampleArchivesOptions>();
+    cmd->add_option("DIR", options->dir, "folder for the archives (course tables go to DIR/Data/)")->required();
+    cmd->add_option("--seed", options->sample.seed, "seed of the invented race day");
+    cmd->add_option("--races", options->sample.races, "number of races")->check(CLI::Range(1, 36));
+    cmd->add_flag("--flat-rate", options->flatRate, "flat-rate names and layouts (uq3_hb, uq3_jb)");
+    cmd->add_flag("--force", options->force, "replace existing archives");
+    cmd->callback([options] { writeSampleArchives(*options); });
+});
+
+}  // namespace
+}  // namespace marovel::cli
