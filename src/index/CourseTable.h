@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marovel {
 
@@ -51,5 +52,10 @@ std::string CourseTableFileName(std::string_view courseName, std::string_view su
 Result<CourseTable> LoadCourseTable(const std::filesystem::path& dataFolder, std::string_view courseName,
                                     std::string_view surfaceName, std::string_view courseSideName,
                                     std::string_view distanceText, int frontRunnerCount);
+
+// The file bytes of a course table from its UTF-8 lines: CP932, CR LF after every line, scrambled.
+std::string EncodeCourseTable(const std::vector<std::string>& utf8Lines);
+// The UTF-8 lines of course table file bytes (split at CR LF, a bare CR or a bare LF).
+std::vector<std::string> DecodeCourseTable(std::string_view fileBytes);
 
 }  // namespace marovel

@@ -4,6 +4,7 @@
 // reader uses. All functions are pure. Codes are compared as whole strings exactly as cut; all
 // texts are UTF-8 (widths are counted in CP932 bytes).
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ double SafeFloat(std::string_view text);   // 0 when not a valid number
 std::string NumberText(std::string_view text);  // decimal text of SafeInt: "07" -> "7"
 std::string RightAlign2(std::string_view text); // " 7", "12"
 std::string CircledNumber(int n);          // 1..18 -> ①..⑱, else empty
+// The strict conversions behind SafeInt and SafeFloat: a sign and digits only, no spaces.
+std::optional<int> TryInt(std::string_view text);
+std::optional<double> TryFloat(std::string_view text);
 
 // Widths (CP932 bytes)
 std::string PadLeft(std::string_view text, int width);

@@ -1,0 +1,176 @@
+#include "index/CourseTable.h"
+
+#include "racedata/Cp932.h"
+#include "racedata/FileIo.h"
+#include "racedata/Numbers.h"
+#include "racedata/Scramble.h"
+#include "racedata/ZypHen.h"
+#include "racedata/uniDivide.h"
+
+#include <algorithm>
+
+namespace marovel {
+namespace {
+
+constexpr int kLinesPerHalf = 4;
+constexpr int kFieldsPerLine = 18;
+constexpr int kFieldsPerGroup = 3;
+constexpr int kMinSamples = 30;       // fewer samples fall back to the pooled group
+constexpr int kManyFrontRunners = 3;  // from this many front-runners on, the second half is used
+constexpr int kPooledGroup = 4;       // stands in for the same-surface patterns
+constexpr int kPooledOtherGroup = 5;  // stands in for the other-surface pattern
+constexpr double kScaledFloor = 1.0;
+
+constexpr std::string_view kBadTableMessage = "が不正です。処理を中止します。";
+
+std::string surfaceLetters(std::string_view surfaceName, std::string_view courseSideName)
+{
+    if (surfaceName == "芝")
+        return courseSideName == "外" ? "SO" : "S";
+    if (surfaceName == "ダ")
+        return "D";
+    return {};
+}
+
+std::filesystem::path pathOf(const std::filesystem::path& folder, std::string_view utf8Name)
+{
+    return folder / std::u8string(reinterpret_cast<const char8_t*>(utf8Name.data()), utf8Name.size());
+}
+
+bool fileExists(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// Fills the win and recovery entries of one style from one line of the chosen half. False when
+// the line is malformed: not 18 fields, or a count or scaled figure that is not a number.
+bool readStyleLine(std::string_view line, int style, CourseTable& table)
+{
+    const TDivide divide(line, ',');
+    if (divide.Count() != kFieldsPerLine)
+        return false;
+    const auto& fields = *divide.Fields();
+    const auto field = [&](int group, int item) -> const std::string& { return fields[group * kFieldsPerGroup + item]; };
+    for (int pattern = 0; pattern < 4; ++pattern) {
+        std::string& win = table.win[style][pattern];
+        std::string& recovery = table.recovery[style][pattern];
+        const auto samples = ZypHen::TryInt(field(pattern, 2));
+        if (!samples)
+            return false;
+        int group = pattern;
+        if (*samples < kMinSamples) {
+            group = pattern == static_cast<int>(DistancePattern::OtherSurface) ? kPooledOtherGroup : kPooledGroup;
+            const auto pooledSamples = ZypHen::TryInt(field(group, 2));
+            if (!pooledSamples)
+                return false;
+            if (*pooledSamples < kMinSamples) {
+                // Thin pooled figures count for two thirds, but never below the floor.
+                const auto w = ZypHen::TryFloat(field(group, 0));
+                const auto r = ZypHen::TryFloat(field(group, 1));
+                if (!w || !r)
+                    return false;
+                win = FormatOneDecimal(std::max(*w * 2 / 3, kScaledFloor));
+                recovery = FormatOneDecimal(std::max(*r * 2 / 3, kScaledFloor));
+                continue;
+            }
+        }
+        win = FormatOneDecimal(ZypHen::SafeFloat(field(group, 0)));
+        recovery = FormatOneDecimal(ZypHen::SafeFloat(field(group, 1)));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view textOf(RunningStyle style) { return RunningStyleTexts[static_cast<std::size_t>(style)]; }
+std::string_view textOf(DistancePattern pattern) { return DistancePatternTexts[static_cast<std::size_t>(pattern)]; }
+
+std::optional<RunningStyle> runningStyleFromText(std::string_view text)
+{
+    const auto it = std::ranges::find(RunningStyleTexts, text);
+    if (it == RunningStyleTexts.end())
+        return std::nullopt;
+    return static_cast<RunningStyle>(it - RunningStyleTexts.begin());
+}
+
+std::optional<DistancePattern> distancePatternFromText(std::string_view text)
+{
+    const auto it = std::ranges::find(DistancePatternTexts, text);
+    if (it == DistancePatternTexts.end())
+        return std::nullopt;
+    return static_cast<DistancePattern>(it - DistancePatternTexts.begin());
+}
+
+CourseTable::Matrix CourseTable::emptyMatrix()
+{
+    Matrix m;
+    for (auto& row : m)
+        row.fill("0.0");
+    return m;
+}
+
+double CourseTable::lookup(RunningStyle style, DistancePattern pattern, FigureKind kind) const
+{
+    const Matrix& m = kind == FigureKind::Win ? win : recovery;
+    return ZypHen::SafeFloat(m[static_cast<std::size_t>(style)][static_cast<std::size_t>(pattern)]);
+}
+
+std::string CourseTableFileName(std::string_view courseName, std::string_view surfaceName,
+                                std::string_view courseSideName, std::string_view distanceText)
+{
+    const std::string letters = surfaceLetters(surfaceName, courseSideName);
+    if (letters.empty())
+        return {};
+    return ZypHen::CourseCodeOf(courseName) + letters + std::string(distanceText) + ".dat";
+}
+
+Result<CourseTable> LoadCourseTable(const std::filesystem::path& dataFolder, std::string_view courseName,
+                                    std::string_view surfaceName, std::string_view courseSideName,
+                                    std::string_view distanceText, int frontRunnerCount)
+{
+    CourseTable table;
+    std::string bareName = CourseTableFileName(courseName, surfaceName, courseSideName, distanceText);
+    if (bareName.empty())
+        return table;
+    const std::filesystem::path folder = dataFolder / "Data";
+    // An outer-course turf race uses the plain turf table when it has none of its own.
+    if (surfaceLetters(surfaceName, courseSideName) == "SO" && !fileExists(pathOf(folder, bareName)))
+        bareName = CourseTableFileName(courseName, surfaceName, {}, distanceText);
+    const std::filesystem::path path = pathOf(folder, bareName);
+    if (!fileExists(path))
+        return table;
+    const auto bytes = readFile(path);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    const std::string text = swapNibbles(*bytes);
+    const auto lines = splitLines(text);
+    if (lines.size() < 2 * kLinesPerHalf)
+        return table;
+    const std::size_t first = frontRunnerCount < kManyFrontRunners ? 0 : kLinesPerHalf;
+    for (int style = 0; style < kLinesPerHalf; ++style) {
+        if (!readStyleLine(lines[first + static_cast<std::size_t>(style)], style, table))
+            return fail(ErrorCode::BadCourseTable, bareName + std::string(kBadTableMessage));
+    }
+    table.loaded = true;
+    return table;
+}
+
+std::string EncodeCourseTable(const std::vector<std::string>& utf8Lines)
+{
+    std::string plain;
+    for (const auto& line : utf8Lines)
+        plain += toCp932(line) + "\r\n";
+    return swapNibbles(plain);
+}
+
+std::vector<std::string> DecodeCourseTable(std::string_view fileBytes)
+{
+    const std::string plain = swapNibbles(fileBytes);
+    std::vector<std::string> lines;
+    for (const auto line : splitLines(plain))
+        lines.push_back(toUtf8(line));
+    return lines;
+}
+
+}  // namespace marovel
