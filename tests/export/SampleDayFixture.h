@@ -1,0 +1,45 @@
+#pragma once
+
+// The sample race day written into a fresh folder under the build tree and loaded, for the
+// end-to-end export tests.
+
+#include "racedata/RaceDay.h"
+#include "racedata/SampleDay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace marovel::test {
+
+class SampleDayTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = std::filesystem::path(MAROVEL_BINARY_DIR) / "test-tmp" / "export-sample-day";
+        std::filesystem::remove_all(folder_);
+        ASSERT_TRUE(WriteSampleDay(MakeSampleDay(SampleOptions{}), folder_));
+        std::filesystem::create_directories(folder_ / "out");
+        day_ = new RaceDayData;
+        ASSERT_TRUE(LoadDataSet(*day_, folder_));
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete day_;
+        day_ = nullptr;
+    }
+
+    static const RaceDayData& day() { return *day_; }
+    static const std::filesystem::path& folder() { return folder_; }
+
+    // A fresh output path in the folder of this suite.
+    static std::filesystem::path output(const std::string& name) { return folder_ / "out" / name; }
+
+private:
+    static inline std::filesystem::path folder_;
+    static inline RaceDayData* day_ = nullptr;
+};
+
+}  // namespace marovel::test
