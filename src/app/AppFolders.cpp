@@ -1,0 +1,34 @@
+#include "app/AppFolders.h"
+
+#include "racedata/DataFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace marovel {
+
+std::filesystem::path toPath(const QString& s)
+{
+    return std::filesystem::path(s.toStdU16String());
+}
+
+QString fromPath(const std::filesystem::path& p)
+{
+    return QString::fromStdU16String(p.generic_u16string());
+}
+
+AppFolders AppFolders::forProgram(const QString& programFilePath)
+{
+    const QFileInfo program(programFilePath);
+    AppFolders f;
+    f.programFolder = toPath(program.absolutePath());
+    f.dataFolder = defaultDataFolder(f.programFolder);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    f.defaultDownloadFolder = QDir(documents).filePath(u"My ZypData"_qs) + u'/';
+    f.helpFile = QDir(program.absolutePath()).filePath(u"help/index.html"_qs);
+    f.iniFile = QDir(program.absolutePath()).filePath(program.completeBaseName() + u".ini"_qs);
+    return f;
+}
+
+}  // namespace marovel

@@ -1,0 +1,26 @@
+#pragma once
+
+// The folders the main window decides on once, when it is created.
+
+#include <QString>
+
+#include <filesystem>
+
+namespace marovel {
+
+struct AppFolders {
+    std::filesystem::path programFolder;
+    std::filesystem::path dataFolder;      // race day, user odds and download work files
+    QString defaultDownloadFolder;         // documents + "My ZypData/", not created here
+    QString helpFile;                      // contents page of the help pages beside the program
+    QString iniFile;                       // the program's name + ".ini" in the program folder
+
+    // From the running program; MAROVEL_DATA_DIR chooses the data folder.
+    static AppFolders forProgram(const QString& programFilePath);
+};
+
+// Qt and std paths meet here only, so that non-ASCII folder names survive on every platform.
+std::filesystem::path toPath(const QString& s);
+QString fromPath(const std::filesystem::path& p);
+
+}  // namespace marovel

@@ -1,0 +1,144 @@
+#include "app/AppSettings.h"
+
+#include "app/ShellRules.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include <limits>
+#include <memory>
+
+namespace marovel {
+namespace {
+
+std::optional<QString> text(const QSettings& s, const QString& key)
+{
+    const QVariant v = s.value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+int readInt(const QSettings& s, const QString& key, int fallback)
+{
+    const auto t = text(s, key);
+    return t ? shell::parseIntSetting(t->toStdString(), fallback) : fallback;
+}
+
+bool readBool(const QSettings& s, const QString& key, bool fallback)
+{
+    const auto t = text(s, key);
+    return t ? shell::parseBoolSetting(t->toStdString(), fallback) : fallback;
+}
+
+std::optional<int> readOptionalInt(const QSettings& s, const QString& key)
+{
+    const auto t = text(s, key);
+    if (!t)
+        return std::nullopt;
+    constexpr int missing = std::numeric_limits<int>::min();
+    const int v = shell::parseIntSetting(t->toStdString(), missing);
+    return v == missing ? std::nullopt : std::optional<int>(v);
+}
+
+void writeInt(QSettings& s, const QString& key, int value) { s.setValue(key, QString::number(value)); }
+void writeBool(QSettings& s, const QString& key, bool value) { s.setValue(key, value ? u"1"_qs : u"0"_qs); }
+
+void writePosition(QSettings& s, const QString& section, const WindowPosition& p)
+{
+    s.beginGroup(section);
+    if (p.left)
+        writeInt(s, u"Left"_qs, *p.left);
+    if (p.top)
+        writeInt(s, u"Top"_qs, *p.top);
+    s.endGroup();
+}
+
+WindowPosition readPosition(QSettings& s, const QString& section)
+{
+    s.beginGroup(section);
+    WindowPosition p{readOptionalInt(s, u"Left"_qs), readOptionalInt(s, u"Top"_qs)};
+    s.endGroup();
+    return p;
+}
+
+}  // namespace
+
+std::unique_ptr<QSettings> AppSettings::openStore()
+{
+    // Organisation only: the registry key is HKCU\Software\Marovel itself.
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Marovel"_qs);
+}
+
+AppSettings AppSettings::read(QSettings& store, const QString& defaultDownloadFolder)
+{
+    AppSettings a;
+    store.beginGroup(u"frmMain"_qs);
+    a.main.height = readInt(store, u"Height"_qs, a.main.height);
+    a.main.height2 = readInt(store, u"Height2"_qs, a.main.height2);
+    a.main.width = readInt(store, u"Width"_qs, a.main.width);
+    a.main.top = readOptionalInt(store, u"Top"_qs);
+    a.main.left = readOptionalInt(store, u"Left"_qs);
+    a.main.show3Sou = readBool(store, u"Show3Sou"_qs, a.main.show3Sou);
+    a.main.autoResize = readBool(store, u"AutoResize"_qs, a.main.autoResize);
+    a.main.userOddsMode = readBool(store, u"UserOddsMode"_qs, a.main.userOddsMode);
+    a.main.nigeana = readBool(store, u"Nigeana"_qs, a.main.nigeana);
+    store.endGroup();
+
+    a.detail = readPosition(store, u"frmDetail"_qs);
+    a.kaime = readPosition(store, u"frmKaime"_qs);
+
+    store.beginGroup(u"frmZypNavi"_qs);
+    a.zypNavi.provider = readInt(store, u"gProvider"_qs, -1);
+    a.zypNavi.course = readInt(store, u"gCourse"_qs, -1);
+    a.zypNavi.userName = text(store, u"gUserName"_qs).value_or(QString());
+    a.zypNavi.dir = text(store, u"gDir"_qs).value_or(defaultDownloadFolder);
+    a.zypNavi.saisinOnly = readBool(store, u"gSaisinOnly"_qs, true);
+    store.endGroup();
+    return a;
+}
+
+void AppSettings::write(QSettings& store) const
+{
+    store.beginGroup(u"frmMain"_qs);
+    if (main.top)
+        writeInt(store, u"Top"_qs, *main.top);
+    if (main.left)
+        writeInt(store, u"Left"_qs, *main.left);
+    writeInt(store, u"Height"_qs, main.height);
+    writeInt(store, u"Height2"_qs, main.height2);
+    writeInt(store, u"Width"_qs, main.width);
+    writeBool(store, u"AutoResize"_qs, main.autoResize);
+    writeBool(store, u"Show3Sou"_qs, main.show3Sou);
+    writeBool(store, u"UserOddsMode"_qs, main.userOddsMode);
+    writeBool(store, u"Nigeana"_qs, main.nigeana);
+    store.endGroup();
+
+    writePosition(store, u"frmDetail"_qs, detail);
+    writePosition(store, u"frmKaime"_qs, kaime);
+
+    store.beginGroup(u"frmZypNavi"_qs);
+    writeInt(store, u"gProvider"_qs, zypNavi.provider);
+    writeInt(store, u"gCourse"_qs, zypNavi.course);
+    store.setValue(u"gUserName"_qs, zypNavi.userName);
+    store.setValue(u"gDir"_qs, zypNavi.dir);
+    writeBool(store, u"gSaisinOnly"_qs, zypNavi.saisinOnly);
+    store.endGroup();
+    store.sync();
+}
+
+bool AppSettings::readDeveloperMode(const QString& iniPath)
+{
+    if (!QFileInfo::exists(iniPath))
+        return false;
+    const QSettings ini(iniPath, QSettings::IniFormat);
+    const auto t = text(ini, u"Option/DeveloperMode"_qs);
+    return t && shell::parseBoolSetting(t->toStdString(), false);
+}
+
+QString AppSettings::readPayPerFileFolder(QSettings& store)
+{
+    return text(store, u"Data/Dir"_qs).value_or(QString());
+}
+
+}  // namespace marovel

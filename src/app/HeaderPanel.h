@@ -1,0 +1,61 @@
+#pragma once
+
+// The main window's header: the banner, the race titles, the front-runner count, the six bet
+// ticket banners with their labels, the eleven image buttons and the logo. Positions are fixed,
+// as on the designed form; the panel is 123 pixels high.
+
+#include "ui/ImageButton.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QSvgRenderer;
+
+namespace marovel {
+
+class HeaderPanel : public QWidget {
+public:
+    static constexpr int PanelHeight = 123;
+    static constexpr int ButtonCount = 11;
+    static constexpr int TicketCount = 6;
+    static constexpr int TicketLabelCount = 25;
+
+    explicit HeaderPanel(QWidget* parent = nullptr);
+
+    QLabel* lblTitle1 = nullptr;
+    QLabel* lblTitle2 = nullptr;
+    QLabel* lblNige = nullptr;
+    QLabel* imgLogo = nullptr;
+    // Bet summary labels, filled by the bet panel.
+    QLabel* lblTan = nullptr;
+    QLabel* lblUmaren = nullptr;
+    std::array<QLabel*, 3> lbl3Rentan{};
+    std::array<ui::TImgBtn*, ButtonCount> ImgBtn{};
+    std::array<QLabel*, TicketCount> kai{};                 // ticket banners, hidden until a plan
+    std::array<QLabel*, TicketLabelCount> lblKai{};         // labels laid over the banners
+
+    // The pictures a mode button shows when its mode is off.
+    QPixmap imgPen;
+    QPixmap imgBakudan;
+
+    // Double-click on the banner itself (not on a control).
+    std::function<void()> onBannerDoubleClick;
+    std::function<void()> onLogoClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createTitles();
+    void createButtons();
+    void createTickets();
+
+    QSvgRenderer* banner_ = nullptr;
+};
+
+}  // namespace marovel

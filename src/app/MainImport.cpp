@@ -1,0 +1,76 @@
+// Bringing a race day in: the open dialog, files dropped on the window and the command line all
+// end in ImportArchive, whose progress moves the status-bar gauge.
+
+#include "app/ShellRules.h"
+#include "app/uniMarovel.h"
+#include "racedata/ArchiveImport.h"
+#include "ui/Prompter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QSettings>
+
+namespace marovel {
+
+void TfrmMarovel::ImportArchive(const QString& archivePath)
+{
+    // The gauge serves the event queue, so a second drop could arrive mid-import: it waits its turn.
+    if (importing_)
+        return;
+    importing_ = true;
+    ImportProgress progress;
+    progress.onProgress = [this](int percent) {
+        gauData->setValue(percent < 0 ? 0 : percent);
+        QCoreApplication::processEvents();
+    };
+    auto result = marovel::ImportArchive(toPath(archivePath), env_.folders.dataFolder, day_, progress);
+    gauData->setValue(0);
+    importing_ = false;
+    if (!result) {
+        prompter().error(this, QString::fromStdString(result.error().message));
+        return;
+    }
+    if (result->raceDayLoaded)
+        rebuildRaceMenu();
+    if (result->hasRaces)
+        ShowRace(0);
+}
+
+void TfrmMarovel::openDataDialog()
+{
+    const auto store = AppSettings::openStore();
+    const QString folder = AppSettings::readPayPerFileFolder(*store);
+    QFileDialog dialog(this, u"「出馬表+競走馬」または「予想オッズ」(ZYP)データの選択"_qs);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({u"「出馬表+競走馬」(ZYP)データ (*hb*.lzh *hz*.lzh *od*.lzh)"_qs,
+                           u"「予想オッズ」(ZYP)データ (j*.lzh uq3_jb*.lzh)"_qs});
+    if (!folder.isEmpty() && QDir(folder).exists())
+        dialog.setDirectory(folder);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    ImportArchive(dialog.selectedFiles().front());
+}
+
+void TfrmMarovel::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TfrmMarovel::dropEvent(QDropEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return;
+    const QString path = urls.front().toLocalFile();
+    if (shell::isImportableDrop(path.toStdString()))
+        ImportArchive(path);
+}
+
+}  // namespace marovel

@@ -1,0 +1,55 @@
+// Program entry: one copy per user, the version window as splash, then the main window.
+
+#include "app/AppFolders.h"
+#include "app/SingleInstance.h"
+#include "app/uniMarovel.h"
+#include "ui/uniAbout.h"
+
+#include <QApplication>
+#include <QFont>
+
+namespace {
+
+void setUpLook(QApplication& app)
+{
+    // The forms name the Windows Japanese fonts; VL Gothic keeps the fixed-pitch cells aligned.
+    QFont::insertSubstitution(u"ＭＳ ゴシック"_qs, u"VL Gothic"_qs);
+    QFont::insertSubstitution(u"ＭＳ Ｐゴシック"_qs, u"VL PGothic"_qs);
+    QFont font(u"ＭＳ Ｐゴシック"_qs);
+    font.setPixelSize(12);
+    app.setFont(font);
+    app.setApplicationDisplayName(QString());
+    QApplication::setApplicationName(u"マロベル2"_qs);
+}
+
+void bringForward(QWidget* window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    marovel::SingleInstance instance;
+    if (!instance.claim())
+        return 0;
+    setUpLook(app);
+
+    auto* splash = new marovel::ui::TfrmAbout;
+    splash->show();
+    splash->repaint();
+
+    marovel::ShellEnvironment env;
+    env.folders = marovel::AppFolders::forProgram(QCoreApplication::applicationFilePath());
+    env.arguments = app.arguments().mid(1);
+    marovel::TfrmMarovel main(std::move(env));
+    main.setSplash(splash);
+    instance.setActivationHandler([&main] { bringForward(&main); });
+    main.show();
+    return app.exec();
+}

@@ -1,0 +1,324 @@
+#include "app/uniMarovel.h"
+
+#include "app/HeaderPanel.h"
+#include "app/ShellRules.h"
+#include "ui/Prompter.h"
+#include "ui/uniAbout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace marovel {
+namespace {
+
+const QString placeholderText = u"この機能は準備中です。"_qs;
+const QString userOddsStatusText = u"人気手入力モード"_qs;
+const QString payPerFileQuestion =
+    u"【ご注意】\r\n\r\nこちらの機能は定額パック(Aコース、Bコース、Cコース)に\r\n対応しておりませんので、定額パックをご契約の方は、\r\n「定額制データ(uq3)のダウンロード」をご利用ください。\r\n\r\n従量制(uq2)ダウンロードを継続しますか？"_qs;
+
+// Grid1's columns at creation; column 12 (3走前) is 0 wide while hidden.
+constexpr int grid1ColumnWidths[13] = {25, 20, 20, 118, 85, 45, 46, 40, 40, 48, 217, 217, 217};
+constexpr int raceMenuActionLimit = 40;
+
+}  // namespace
+
+TfrmMarovel::TfrmMarovel(ShellEnvironment environment, QWidget* parent)
+    : QMainWindow(parent), env_(std::move(environment))
+{
+    setObjectName(u"frmMarovel"_qs);
+    setWindowTitle(u"マロベル2"_qs);
+    setMinimumWidth(shell::MinTrackWidth);
+    setMaximumWidth(shell::MaxTrackWidth);
+    setAcceptDrops(true);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(u"pnlClient"_qs);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    header_ = new HeaderPanel(central);
+    header_->onBannerDoubleClick = [this] { setRolledUp(!rolledUp_); };
+    Grid1 = new QTableView(central);
+    Grid1->setObjectName(u"Grid1"_qs);
+    Grid1->hide();
+    layout->addWidget(header_);
+    layout->addWidget(Grid1, 1);
+    layout->addStretch(0);
+    setCentralWidget(central);
+    createStatusBar();
+    FormCreate();
+    createCommands();
+}
+
+TfrmMarovel::~TfrmMarovel() = default;
+
+ui::Prompter& TfrmMarovel::prompter() const
+{
+    return env_.prompter ? *env_.prompter : ui::Prompter::messageBoxes();
+}
+
+void TfrmMarovel::beep()
+{
+    if (env_.beep)
+        env_.beep();
+    else
+        QApplication::beep();
+}
+
+void TfrmMarovel::createStatusBar()
+{
+    auto* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    staText = new QLabel(u" 競馬展開予想ソフト マロベル2 "_qs, bar);
+    staText->setObjectName(u"staText"_qs);
+    staUserOdds = new QLabel(bar);
+    staUserOdds->setObjectName(u"staUserOdds"_qs);
+    staUserOdds->setMinimumWidth(130);
+    staUserOdds->setStyleSheet(u"color: #C00000; font-weight: bold;"_qs);
+    gauData = new QProgressBar(bar);
+    gauData->setObjectName(u"gauData"_qs);
+    gauData->setRange(0, 100);
+    gauData->setValue(0);
+    gauData->setTextVisible(false);
+    gauData->setFixedSize(160, 14);
+    bar->addWidget(staText, 1);
+    bar->addPermanentWidget(staUserOdds);
+    bar->addPermanentWidget(gauData);
+}
+
+void TfrmMarovel::FormCreate()
+{
+    day_.currentRace = -1;
+    for (int c = 0; c < 13; ++c)
+        Grid1->horizontalHeader()->resizeSection(c, grid1ColumnWidths[c]);
+    developerMode_ = AppSettings::readDeveloperMode(env_.folders.iniFile);
+
+    const auto store = AppSettings::openStore();
+    settings_ = AppSettings::read(*store, env_.folders.defaultDownloadFolder);
+    const MainWindowSettings& m = settings_.main;
+    const int height = shell::restoredHeight(m.height, m.height2);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    setOuterSize(m.width, height);
+    move(m.left.value_or(shell::centredOrigin(screen.width(), m.width)),
+         m.top.value_or(shell::centredOrigin(screen.height(), height)));
+    // AutoResize is taken only after the third-run column is set, so creation never fits the window.
+    const bool autoResize = settings_.main.autoResize;
+    settings_.main.autoResize = false;
+    SetShowThirdRun(m.show3Sou);
+    settings_.main.autoResize = autoResize;
+}
+
+void TfrmMarovel::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!started_) {
+        started_ = true;
+        QTimer::singleShot(0, this, [this] { FormFirstShow(); });
+    }
+}
+
+void TfrmMarovel::FormFirstShow()
+{
+    applyUserOddsMode();
+    applyFilterMode();
+    if (!env_.arguments.isEmpty())
+        ImportArchive(env_.arguments.front());
+    const auto& data = env_.folders.dataFolder;
+    std::error_code ec;
+    if (std::filesystem::exists(data / RaceFileName, ec) && std::filesystem::exists(data / HorseFileName, ec) &&
+        LoadDataSet(day_, data)) {
+        rebuildRaceMenu();
+        ShowRace(0);
+    }
+    if (splash_)
+        splash_->close();
+}
+
+void TfrmMarovel::closeEvent(QCloseEvent* event)
+{
+    const QRect frame = frameGeometry();
+    settings_.main.top = frame.top();
+    settings_.main.left = frame.left();
+    settings_.main.height = frame.height();
+    settings_.main.width = frame.width();
+    const auto store = AppSettings::openStore();
+    settings_.write(*store);
+    event->accept();
+}
+
+void TfrmMarovel::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!rolledUp_)
+        settings_.main.height2 = frameGeometry().height();
+}
+
+void TfrmMarovel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && splash_)
+        splash_->close();
+    QMainWindow::changeEvent(event);
+}
+
+void TfrmMarovel::setOuterSize(int width, int height)
+{
+    // Stored and fitted sizes are the whole window's, caption and frame included.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(std::max(1, width - frame.width()), std::max(1, height - frame.height()));
+}
+
+void TfrmMarovel::setRolledUp(bool rolledUp)
+{
+    if (rolledUp == rolledUp_)
+        return;
+    rolledUp_ = rolledUp;
+    centralWidget()->setVisible(!rolledUp);
+    statusBar()->setVisible(!rolledUp);
+    if (rolledUp) {
+        setMinimumHeight(0);
+        setOuterSize(frameGeometry().width(), 1);
+    } else {
+        setOuterSize(frameGeometry().width(), settings_.main.height2);
+    }
+}
+
+void TfrmMarovel::SetShowThirdRun(bool on)
+{
+    settings_.main.show3Sou = on;
+    Grid1->horizontalHeader()->resizeSection(12, on ? shell::ThirdRunColumnWidth : 0);
+    FitWindowToRace();
+}
+
+void TfrmMarovel::FitWindowToRace()
+{
+    // With no race on display there are no rows to fit to; the window keeps its size.
+    if (!settings_.main.autoResize || day_.currentRace < 0 || rolledUp_)
+        return;
+    const auto size = shell::fittedWindowSize(runnerCount_, settings_.main.show3Sou);
+    setOuterSize(size.width, size.height);
+}
+
+void TfrmMarovel::rebuildRaceMenu()
+{
+    popMenu->clear();
+    for (int k = 0; k < day_.raceCount && k < static_cast<int>(day_.races.size()); ++k) {
+        QAction* item = popMenu->addAction(QString::fromStdString(day_.races[k].menuCaption));
+        if (k < raceMenuActionLimit)
+            connect(item, &QAction::triggered, this, [this, k] { ShowRace(k); });
+    }
+}
+
+void TfrmMarovel::ShowRace(int race)
+{
+    if (race < 0 || race >= day_.raceCount)
+        return;
+    day_.currentRace = race;
+    const RaceInfo& info = day_.races[race];
+    header_->lblTitle1->setText(QString::fromStdString(info.title1));
+    header_->lblTitle2->setText(QString::fromStdString(info.title2));
+    const auto range = day_.runnerRange(race);
+    runnerCount_ = range ? range->count : 0;
+    Grid1->show();
+    FitWindowToRace();
+}
+
+void TfrmMarovel::ChooseRace()
+{
+    if (popMenu->actions().isEmpty())
+        beep();
+    else
+        popupAtPointer(popMenu);
+}
+
+void TfrmMarovel::PreviousRace()
+{
+    if (const auto race = shell::previousRace(day_.currentRace))
+        ShowRace(*race);
+    else
+        beep();
+}
+
+void TfrmMarovel::NextRace()
+{
+    if (const auto race = shell::nextRace(day_.currentRace, day_.raceCount))
+        ShowRace(*race);
+    else
+        beep();
+}
+
+void TfrmMarovel::ToggleUserOddsMode()
+{
+    settings_.main.userOddsMode = !settings_.main.userOddsMode;
+    applyUserOddsMode();
+}
+
+void TfrmMarovel::ToggleFilterMode()
+{
+    settings_.main.nigeana = !settings_.main.nigeana;
+    applyFilterMode();
+}
+
+void TfrmMarovel::applyUserOddsMode()
+{
+    const bool on = settings_.main.userOddsMode;
+    ui::TImgBtn* button = header_->ImgBtn[6];
+    if (!on)
+        button->setNormalPicture(header_->imgPen);
+    button->setReactive(!on);
+    staUserOdds->setText(on ? userOddsStatusText : QString());
+    // Popularity is typed into the grid only in this mode.
+    Grid1->setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    Grid1->setSelectionMode(on ? QAbstractItemView::SingleSelection : QAbstractItemView::ContiguousSelection);
+}
+
+void TfrmMarovel::applyFilterMode()
+{
+    const bool on = settings_.main.nigeana;
+    ui::TImgBtn* button = header_->ImgBtn[10];
+    if (!on)
+        button->setNormalPicture(header_->imgBakudan);
+    button->setReactive(!on);
+}
+
+void TfrmMarovel::popupAtPointer(QMenu* menu)
+{
+    menu->popup(QCursor::pos());
+}
+
+void TfrmMarovel::showPlaceholder()
+{
+    prompter().information(this, placeholderText);
+}
+
+void TfrmMarovel::askPayPerFile()
+{
+    if (prompter().confirm(this, payPerFileQuestion, ui::Prompter::Buttons::YesAbort) == ui::Prompter::Answer::Yes)
+        showPlaceholder();
+}
+
+void TfrmMarovel::openAddress(const QString& address)
+{
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+void TfrmMarovel::showVersion()
+{
+    auto* about = new ui::TfrmAbout(this);
+    about->startFadeIn();
+    about->exec();
+}
+
+}  // namespace marovel

@@ -1,0 +1,121 @@
+#pragma once
+
+// TfrmMarovel, the main window: it owns the race day and the two modes, reads the settings when
+// it is created and writes them when it closes, and routes every command of its buttons, pop-up
+// menus and shortcuts.
+
+#include "app/AppFolders.h"
+#include "app/AppSettings.h"
+#include "racedata/RaceDay.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTableView;
+
+namespace marovel {
+
+namespace ui {
+class Prompter;
+}
+class HeaderPanel;
+
+// What the main window takes from its surroundings; tests replace the message boxes and the beep.
+struct ShellEnvironment {
+    AppFolders folders;
+    QStringList arguments;  // command-line parameters after the program itself
+    ui::Prompter* prompter = nullptr;  // message boxes when null
+    std::function<void()> beep;        // QApplication::beep when empty
+};
+
+class TfrmMarovel : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmMarovel(ShellEnvironment environment, QWidget* parent = nullptr);
+    ~TfrmMarovel() override;
+
+    const RaceDayData& raceDay() const { return day_; }
+    int currentRace() const { return day_.currentRace; }
+    bool userOddsMode() const { return settings_.main.userOddsMode; }
+    bool filterMode() const { return settings_.main.nigeana; }
+    bool isRolledUp() const { return rolledUp_; }
+    bool hasStarted() const { return started_; }
+    const AppFolders& folders() const { return env_.folders; }
+    QAction* command(const QString& objectName) const;
+    QMenu* raceMenu() const { return popMenu; }
+
+    void SetShowThirdRun(bool on);
+    void FitWindowToRace();
+    void ImportArchive(const QString& archivePath);
+    // Closes the splash screen when this window first becomes active.
+    void setSplash(QWidget* splash) { splash_ = splash; }
+    void setRolledUp(bool rolledUp);
+
+public slots:
+    void ShowRace(int race);
+    void PreviousRace();
+    void NextRace();
+    void ChooseRace();
+    void ToggleUserOddsMode();
+    void ToggleFilterMode();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormFirstShow();
+    void createStatusBar();
+    void createCommands();
+    void createMenus();
+    void wireButtons();
+    void rebuildRaceMenu();
+    void applyUserOddsMode();
+    void applyFilterMode();
+    void openDataDialog();
+    void askPayPerFile();
+    void showVersion();
+    void showPlaceholder();
+    void openAddress(const QString& address);
+    void popupAtPointer(QMenu* menu);
+    void beep();
+    void setOuterSize(int width, int height);
+    ui::Prompter& prompter() const;
+
+    ShellEnvironment env_;
+    AppSettings settings_;
+    bool developerMode_ = false;
+    RaceDayData day_;
+    int runnerCount_ = 0;  // of the race on display
+    bool autoResizeRead_ = false;
+    bool started_ = false;
+    bool rolledUp_ = false;
+    bool importing_ = false;
+    QPointer<QWidget> splash_;
+
+    HeaderPanel* header_ = nullptr;
+    QTableView* Grid1 = nullptr;
+    QLabel* staText = nullptr;
+    QLabel* staUserOdds = nullptr;
+    QProgressBar* gauData = nullptr;
+    QMenu* popMenu = nullptr;
+    QMenu* popDownload = nullptr;
+    QMenu* popOutput = nullptr;
+    QMenu* popTools = nullptr;
+    QMenu* pop3 = nullptr;
+    std::map<QString, QAction*> actions_;
+};
+
+}  // namespace marovel

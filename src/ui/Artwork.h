@@ -1,0 +1,23 @@
+#pragma once
+
+// The program's artwork: SVG drawings in the resources, rendered at the size a widget needs.
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace marovel::ui {
+
+// ":/art/<name>.svg" drawn into a transparent picture of the given size.
+QImage svgImage(const QString& name, QSize size);
+QPixmap svgPixmap(const QString& name, QSize size);
+
+// An image button's three pictures: the glyph on the normal, hover and pressed plates.
+struct ButtonPictures {
+    QPixmap normal;
+    QPixmap hover;
+    QPixmap pressed;
+};
+ButtonPictures buttonPictures(const QString& glyph, QSize size);
+
+}  // namespace marovel::ui
