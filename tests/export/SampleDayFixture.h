@@ -37,6 +37,15 @@ protected:
     // A fresh output path in the folder of this suite.
     static std::filesystem::path output(const std::string& name) { return folder_ / "out" / name; }
 
+    // A copy of the data folder beside it, for tests that change files.
+    static std::filesystem::path copyOfDay(const std::string& name)
+    {
+        const auto copy = folder_.parent_path() / ("export-" + name);
+        std::filesystem::remove_all(copy);
+        std::filesystem::copy(folder_, copy, std::filesystem::copy_options::recursive);
+        return copy;
+    }
+
 private:
     static inline std::filesystem::path folder_;
     static inline RaceDayData* day_ = nullptr;
