@@ -1,0 +1,39 @@
+#include "cli/CliCommon.h"
+
+#include "racedata/RaceDay.h"
+#include "racedata/SampleDay.h"
+
+#include <iostream>
+#include <memory>
+
+// `sample DIR`: an invented race day written as a ready data folder.
+
+namespace marovel::cli {
+namespace {
+
+struct SampleCommandOptions {
+    std::string dir;
+    SampleOptions sample;
+    bool force = false;
+};
+
+void writeSample(const SampleCommandOptions& options)
+{
+    const std::filesystem::path folder(options.dir);
+    checkOverwrite(folder / std::string(RaceFileName), options.force);
+    orFail(WriteSampleDay(MakeSampleDay(options.sample), folder));
+    std::cout << folder.string() << '\n';
+}
+
+MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {
+    auto* cmd = app.add_subcommand("sample", "write an invented race day into DIR, ready to use as a data folder");
+    auto options = std::make_shared<SampleCommandOptions>();
+    cmd->add_option("DIR", options->dir, "folder for the race-day files (course tables go to DIR/Data/)")->required();
+    cmd->add_option("--seed", options->sample.seed, "seed of the invented race day");
+    cmd->add_option("--races", options->sample.races, "number of races")->check(CLI::Range(1, MaxRaces));
+    cmd->add_flag("--force", options->force, "replace a race day already in DIR");
+    cmd->callback([options] { writeSample(*options); });
+});
+
+}  // namespace
+}  // namespace marovel::cli
