@@ -19,6 +19,13 @@ std::string CompactDate(std::string_view dateText)
     return std::string(part(0, 4)) + std::string(part(5, 2)) + std::string(part(8, 2));
 }
 
+// The path as UTF-8 for a message (path::string() is the ANSI code page on Windows).
+std::string PathText(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
 std::filesystem::path UserOddsPath(const std::filesystem::path& dataFolder, const RaceInfo& race)
@@ -63,7 +70,7 @@ Result<void> SaveOddsRank(const std::filesystem::path& file, std::string_view se
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     if (ec || !std::filesystem::is_directory(file.parent_path(), ec))
-        return fail(ErrorCode::Io, "ディレクトリを作成できません: " + file.parent_path().string());
+        return fail(ErrorCode::Io, "ディレクトリを作成できません: " + PathText(file.parent_path()));
 
     IniFile ini;
     if (std::filesystem::exists(file, ec)) {

@@ -462,13 +462,17 @@ TEST(RaceViewManual, ChoicesAreReadBackByHorse)
 
 // ---- Hidden grids, widths, window fit, dump ---------------------------------------------------
 
-// grdKurai holds the key values of each runner in the row order of Grid1.
+// grdKurai holds the key values of each runner in the row order of Grid1; badges are TypeCode.
 TEST(RaceViewGrids, KuraiRows)
 {
     const SortFixture f;
     const RaceView view = BuildRaceView(f.race, f.marks, {});
     EXPECT_EQ(view.kurai[0], (KuraiRow{"1", "2", "57.0", "3", "10", "13.0", "5.0", "8.0"}));
     EXPECT_EQ(view.kurai[1], (KuraiRow{"2", "3", "55.0", "0", "1", "9.0", "4.0", "5.0"}));
+    std::vector<int> badges;
+    for (const auto& row : view.rows)
+        badges.push_back(row.typeBadge);
+    EXPECT_EQ(badges, (std::vector<int>{3, 0, 2, -1}));
 }
 
 // grdHtml rows: the two-byte mark, frame 0 when missing, full-width pattern, and no type or points
