@@ -61,13 +61,17 @@ void scoreRunner(TBachu& runner, const CourseTable& table)
         runner.recoveryPoints = table.lookup(*style, *pattern, FigureKind::Recovery);
     }
     runner.totalPoints = runner.winPoints + runner.recoveryPoints;
-    if (runner.winPoints >= 5)
-        runner.type = runner.recoveryPoints >= 8 ? "SS" : runner.recoveryPoints >= 5 ? "S" : "M";
-    else if (runner.recoveryPoints >= 5)
-        runner.type = "D";
+    runner.type = TypeFromPoints(runner.winPoints, runner.recoveryPoints);
 }
 
 }  // namespace
+
+std::string TypeFromPoints(double winPoints, double recoveryPoints)
+{
+    if (winPoints >= 5)
+        return recoveryPoints >= 8 ? "SS" : recoveryPoints >= 5 ? "S" : "M";
+    return recoveryPoints >= 5 ? "D" : "";
+}
 
 std::vector<OddsRow> RankForecastOdds(std::string_view oddsLine, int runnerCount)
 {

@@ -60,6 +60,9 @@ Result<ComputedRace> ComputeRace(const RaceDayData& day, int race, const std::fi
 void RankPopularity(ComputedRace& race, const RaceDayData& day, const std::filesystem::path& dataFolder,
                     bool manualPopularity);
 
+// The type from the two point figures: "SS", "S", "M", "D" or empty.
+std::string TypeFromPoints(double winPoints, double recoveryPoints);
+
 // Popularity from forecast odds: ranks with ties sharing a rank ("*" and "-" read as "00500").
 // Returns grdOdds in rank order; empty when the odds line does not belong to the race.
 std::vector<OddsRow> RankForecastOdds(std::string_view oddsLine, int runnerCount);
