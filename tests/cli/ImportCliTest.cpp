@@ -1,0 +1,76 @@
+#include "../racedata/ArchiveTestSupport.h"
+#include "racedata/LhaWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace {
+
+using namespace marovel::test;
+
+// marovel-cli run whole: sample-archives packs a day, import reads it into a data folder.
+class ImportCli : public testing::Test {
+protected:
+    // Exit status of marovel-cli with the arguments; output and error go to files in the folder.
+    int cli(const std::string& args)
+    {
+        const std::string command = "\"" MAROVEL_CLI_PATH "\" " + args + " > \"" + (tmp.path() / "out.txt").string() +
+                                    "\" 2> \"" + (tmp.path() / "err.txt").string() + "\"";
+        const int status = std::system(command.c_str());
+#ifdef _WIN32
+        return status;
+#else
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    }
+    std::string out() const { return readBytes(tmp.path() / "out.txt"); }
+    std::string err() const { return readBytes(tmp.path() / "err.txt"); }
+    std::string at(const std::string& rel) const { return "\"" + (tmp.path() / rel).string() + "\""; }
+
+    TempDir tmp;
+};
+
+// Both deliveries of one day import to the same four files; the race count is printed.
+TEST_F(ImportCli, PayPerFileAndFlatRateArchivesGiveTheSameDay)
+{
+    ASSERT_EQ(cli("sample-archives " + at("ppf") + " --seed 3 --races 4"), 0) << err();
+    ASSERT_EQ(cli("sample-archives " + at("flat") + " --seed 3 --races 4 --flat-rate"), 0) << err();
+    EXPECT_FALSE(fs::is_empty(tmp.path() / "ppf" / "Data"));
+    const std::string day = out().substr(out().find("uq3_hb") + 6, 6);
+
+    ASSERT_EQ(cli("--data-dir " + at("d1") + " import " + at("ppf/hb" + day + ".lzh")), 0) << err();
+    EXPECT_EQ(out(), "4\n");
+    ASSERT_EQ(cli("--data-dir " + at("d2") + " import " + at("flat/uq3_hb" + day + ".lzh")), 0) << err();
+    EXPECT_EQ(out(), "4\n");
+
+    EXPECT_EQ(snapshot(tmp.path() / "d1"), snapshot(tmp.path() / "d2"));
+    EXPECT_EQ(snapshot(tmp.path() / "d1").size(), 4u);
+}
+
+// An archive without race-day files fails with the message and exit status 1.
+TEST_F(ImportCli, ArchiveWithoutDataFails)
+{
+    writeBytes(tmp.path() / "hb261213.lzh", marovel::writeLhaArchive({{"readme.txt", "hello"}}));
+
+    EXPECT_EQ(cli("--data-dir " + at("data") + " import " + at("hb261213.lzh")), 1);
+
+    EXPECT_EQ(err(), "指定した書庫ファイルにデータは含まれておりません。\r\n\r\n正しいZYPデータをご利用ください。\n");
+    EXPECT_EQ(out(), "");
+}
+
+// Archives already there are kept unless --force is given.
+TEST_F(ImportCli, SampleArchivesRefusesToReplaceWithoutForce)
+{
+    ASSERT_EQ(cli("sample-archives " + at("a") + " --races 2"), 0) << err();
+    EXPECT_EQ(cli("sample-archives " + at("a") + " --races 2"), 1);
+    EXPECT_EQ(err(), "同名のファイルが存在します。上書きしてもよろしいですか？\n");
+    EXPECT_EQ(cli("sample-archives " + at("a") + " --races 2 --force"), 0) << err();
+}
+
+}  // namespace
