@@ -74,9 +74,9 @@ int cornerFor(Rng& rng, Tendency t, int runners)
 {
     switch (t) {
     case Tendency::Front: return clampPos(rng.chance(75) ? rng.between(1, 2) : rng.between(3, 4), runners);
-    case Tendency::Stalker: return clampPos(rng.between(2, 5), runners);
-    case Tendency::Midfield: return clampPos(rng.between(5, 9), runners);
-    case Tendency::Closer: return clampPos(rng.between(8, 16), runners);
+    case Tendency::Stalker: return clampPos(rng.between(3, 6), runners);
+    case Tendency::Midfield: return clampPos(rng.between(6, 10), runners);
+    case Tendency::Closer: return clampPos(rng.between(9, 16), runners);
     }
     return 1;
 }
