@@ -329,9 +329,7 @@ bool isInside(const fs::path& target, const fs::path& folder)
     return !ec && !rel.empty() && *rel.begin() != "..";
 }
 
-// Moves every extracted file over its place in the data folder. Everything that can be checked
-// is checked before the first file moves; each move replaces its target in one step.
-Result<void> commitExtracted(const fs::path& staging, const fs::path& dataFolder)
+Result<std::vector<fs::path>> stagedFiles(const fs::path& staging)
 {
     std::vector<fs::path> files;
     std::error_code ec;
@@ -341,15 +339,59 @@ Result<void> commitExtracted(const fs::path& staging, const fs::path& dataFolder
             files.push_back(it->path().lexically_relative(staging));
     if (ec)
         return fail(ErrorCode::Io, writeErrorMessage(staging));
-    for (const auto& rel : files) {
+    return files;
+}
+
+// A file moved into the data folder, and the file it replaced (empty: there was none).
+struct MovedFile {
+    fs::path target;
+    fs::path kept;
+};
+
+void rollBack(const std::vector<MovedFile>& moved)
+{
+    std::error_code ec;
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+        if (it->kept.empty())
+            fs::remove(it->target, ec);
+        else
+            (void)replaceFile(it->kept, it->target);
+    }
+}
+
+// Moves every extracted file over its place in the data folder, all or none. What can be checked
+// is checked before the first move; each replaced file is kept (a hard link, else a copy) until
+// every move has succeeded, and put back when one fails.
+Result<void> commitExtracted(const fs::path& staging, const fs::path& dataFolder)
+{
+    const auto files = stagedFiles(staging);
+    if (!files)
+        return std::unexpected(files.error());
+    std::error_code ec;
+    for (const auto& rel : *files) {
         const fs::path target = dataFolder / rel;
         fs::create_directories(target.parent_path(), ec);
         if (ec || (fileExists(target) && !fs::is_regular_file(target, ec)) || !isInside(target, dataFolder))
             return fail(ErrorCode::Io, writeErrorMessage(target));
     }
-    for (const auto& rel : files)
-        if (auto r = replaceFile(staging / rel, dataFolder / rel); !r)
-            return r;
+    StagingFolder backup(dataFolder);
+    if (!backup.created())
+        return fail(ErrorCode::Io, writeErrorMessage(dataFolder));
+    std::vector<MovedFile> moved;
+    for (const auto& rel : *files) {
+        MovedFile m{dataFolder / rel, {}};
+        if (fileExists(m.target)) {
+            m.kept = backup.path() / std::to_string(moved.size());
+            fs::create_hard_link(m.target, m.kept, ec);
+            if (ec)
+                fs::copy_file(m.target, m.kept, ec);
+        }
+        if (ec || !replaceFile(staging / rel, m.target)) {
+            rollBack(moved);
+            return fail(ErrorCode::Io, writeErrorMessage(m.target));
+        }
+        moved.push_back(std::move(m));
+    }
     return {};
 }
 
