@@ -1,0 +1,62 @@
+#include "cli/CliRaceDay.h"
+
+#include "index/IniFile.h"
+#include "racedata/ZypHen.h"
+
+#include <cstdlib>
+
+namespace marovel::cli {
+namespace {
+
+// Where QSettings keeps the desktop program's native settings outside Windows (organisation
+// "Marovel", no application name). On Windows they live in the registry, which we do not read.
+std::filesystem::path storedSettingsFile()
+{
+#ifdef _WIN32
+    return {};
+#else
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return std::filesystem::path(config) / "Marovel.conf";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".config" / "Marovel.conf";
+    return {};
+#endif
+}
+
+// A stored boolean: a non-zero integer is on; missing or not a number reads as off.
+bool storedFlag(const IniFile& settings, std::string_view key)
+{
+    const auto text = settings.value("frmMain", key);
+    return text && ZypHen::TryInt(*text).value_or(0) != 0;
+}
+
+}  // namespace
+
+RaceDayData loadRaceDay(const std::filesystem::path& folder)
+{
+    RaceDayData day;
+    if (!LoadDataSet(day, folder) || day.raceCount == 0)
+        throw Failure{"データフォルダ「" + folder.string() + "」にレースデータがありません。"};
+    return day;
+}
+
+RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag)
+{
+    RaceModes modes{manualPopularityFlag, nigeanaFlag};
+    const auto file = storedSettingsFile();
+    if (file.empty())
+        return modes;
+    if (const auto settings = IniFile::read(file)) {
+        modes.manualPopularity = modes.manualPopularity || storedFlag(*settings, "UserOddsMode");
+        modes.nigeanaFilter = modes.nigeanaFilter || storedFlag(*settings, "Nigeana");
+    }
+    return modes;
+}
+
+void ModeFlags::addTo(CLI::App& cmd)
+{
+    cmd.add_flag("--manual-popularity", manualPopularity, "use the saved popularity ranking (manual popularity mode)");
+    cmd.add_flag("--nigeana", nigeana, "front-runner longshot filter mode");
+}
+
+}  // namespace marovel::cli

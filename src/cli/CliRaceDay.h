@@ -1,0 +1,29 @@
+#pragma once
+
+// What the race-day commands of marovel-cli share: the loaded race day and the two modes of the
+// desktop program.
+
+#include "cli/CliCommon.h"
+#include "index/RaceComputation.h"
+#include "racedata/RaceDay.h"
+
+#include <filesystem>
+
+namespace marovel::cli {
+
+// The race day of the data folder; fails with the message of an empty folder.
+RaceDayData loadRaceDay(const std::filesystem::path& folder);
+
+// The modes of this run: a flag turns a mode on, else the desktop program's stored setting
+// (section frmMain, keys UserOddsMode and Nigeana of its settings file) is used.
+RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag);
+
+// Adds the two mode flags to a command.
+struct ModeFlags {
+    bool manualPopularity = false;
+    bool nigeana = false;
+    void addTo(CLI::App& cmd);
+    RaceModes modes() const { return modesForRun(manualPopularity, nigeana); }
+};
+
+}  // namespace marovel::cli

@@ -1,0 +1,100 @@
+#include "cli/CliRaceDay.h"
+
+#include "bets/PlannedRace.h"
+#include "export/BulkFile.h"
+#include "export/ExportNames.h"
+#include "export/IndexFile.h"
+#include "export/NyxFile.h"
+
+#include <iostream>
+#include <memory>
+
+// `export nyx K FILE`, `export index FILE`, `export bulk FILE`: the export files of the main
+// window. A FILE that is an existing folder receives the file name the save dialog offers.
+
+namespace marovel::cli {
+namespace {
+
+struct ExportOptions {
+    int race = 0;
+    std::string file;
+    bool force = false;
+    ModeFlags modes;
+};
+
+// Other commands may add to `export` too, in any order of registration.
+CLI::App& exportCommand(CLI::App& app)
+{
+    const auto found = app.get_subcommands([](const CLI::App* sub) { return sub->get_name() == "export"; });
+    if (!found.empty())
+        return *found.front();
+    auto* cmd = app.add_subcommand("export", "write the export files of the main window");
+    cmd->require_subcommand(1);
+    return *cmd;
+}
+
+std::filesystem::path target(const ExportOptions& options, std::string_view offeredName)
+{
+    std::filesystem::path file(options.file);
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        file /= offeredName;
+    checkOverwrite(file, options.force);
+    return file;
+}
+
+void exportNyx(const Context& ctx, const ExportOptions& options)
+{
+    const std::filesystem::path folder = ctx.dataDir();
+    const RaceDayData day = loadRaceDay(folder);
+    if (options.race < 0 || options.race >= day.raceCount)
+        throw CLI::ValidationError("K", "race index out of range 0.." + std::to_string(day.raceCount - 1));
+    const auto file = target(options, NyxFileName);
+    const PlannedRace planned = orFail(ComputePlannedRace(day, options.race, folder, options.modes.modes()));
+    orFail(WriteNyxFile(file, day.raceLines[options.race], planned.bets.plan));
+}
+
+using DayExport = Result<BatchOutcome> (*)(const std::filesystem::path&, const RaceDayData&,
+                                          const std::filesystem::path&, const RaceModes&, const BatchHooks&);
+
+void exportDay(const Context& ctx, const ExportOptions& options, std::string_view extension, DayExport write)
+{
+    const std::filesystem::path folder = ctx.dataDir();
+    const RaceDayData day = loadRaceDay(folder);
+    const auto file = target(options, DayFileName(day, extension));
+    ProgressBar bar("export");
+    BatchHooks hooks;
+    hooks.progress = [&bar](int percent) { bar.update(percent); };
+    orFail(write(file, day, folder, options.modes.modes(), hooks));
+}
+
+CLI::App* addFileCommand(CLI::App& parent, const char* name, const char* description, ExportOptions& options,
+                         bool withRace = false)
+{
+    auto* cmd = parent.add_subcommand(name, description);
+    if (withRace)
+        cmd->add_option("K", options.race, "race index (0 is the first race)")->required();
+    cmd->add_option("FILE", options.file, "file to write (a folder receives the offered file name)")->required();
+    cmd->add_flag("--force", options.force, "replace an existing file");
+    options.modes.addTo(*cmd);
+    return cmd;
+}
+
+MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
+    CLI::App& parent = exportCommand(app);
+    auto nyx = std::make_shared<ExportOptions>();
+    addFileCommand(parent, "nyx", "the Nyx bet file of race K", *nyx, true)->callback([&ctx, nyx] {
+        exportNyx(ctx, *nyx);
+    });
+    auto index = std::make_shared<ExportOptions>();
+    addFileCommand(parent, "index", "the external index file of the whole day", *index)->callback([&ctx, index] {
+        exportDay(ctx, *index, IndexFileExtension, ExportIndexFile);
+    });
+    auto bulk = std::make_shared<ExportOptions>();
+    addFileCommand(parent, "bulk", "the bulk bet file of the whole day", *bulk)->callback([&ctx, bulk] {
+        exportDay(ctx, *bulk, BulkFileExtension, ExportBulkFile);
+    });
+});
+
+}  // namespace
+}  // namespace marovel::cli
