@@ -1,14 +1,10 @@
 #include "../racedata/ArchiveTestSupport.h"
+#include "CliRunner.h"
 #include "racedata/LhaWriter.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace {
 
@@ -17,18 +13,7 @@ using namespace marovel::test;
 // marovel-cli run whole: sample-archives packs a day, import reads it into a data folder.
 class ImportCli : public testing::Test {
 protected:
-    // Exit status of marovel-cli with the arguments; output and error go to files in the folder.
-    int cli(const std::string& args)
-    {
-        const std::string command = "\"" MAROVEL_CLI_PATH "\" " + args + " > \"" + (tmp.path() / "out.txt").string() +
-                                    "\" 2> \"" + (tmp.path() / "err.txt").string() + "\"";
-        const int status = std::system(command.c_str());
-#ifdef _WIN32
-        return status;
-#else
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    }
+    int cli(const std::string& args) { return runCli(args, tmp.path()); }
     std::string out() const { return readBytes(tmp.path() / "out.txt"); }
     std::string err() const { return readBytes(tmp.path() / "err.txt"); }
     std::string at(const std::string& rel) const { return "\"" + (tmp.path() / rel).string() + "\""; }
