@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <cerrno>
 #include <stdexcept>
 
@@ -65,10 +67,63 @@ private:
     iconv_t cd_;
 };
 
-Converter& decoder()
+bool isLeadByte(unsigned char b)
 {
-    thread_local Converter c("UTF-8", "CP932");
-    return c;
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+struct DecodedChar {
+    char bytes[3];
+    unsigned char length;  // 0: not a CP932 character
+};
+
+// Every CP932 character decoded once through iconv, so that decoding a field is a table lookup.
+struct DecodeTable {
+    std::array<DecodedChar, 256> singles{};
+    std::vector<DecodedChar> pairs = std::vector<DecodedChar>(65536);
+
+    DecodeTable()
+    {
+        iconv_t cd = iconv_open("UTF-8", "CP932");
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv cannot convert between CP932 and UTF-8");
+        const auto decodeOne = [cd](const char* in, size_t inLength, DecodedChar& target) {
+            char buffer[8];
+            char* src = const_cast<char*>(in);
+            char* dst = buffer;
+            size_t srcLeft = inLength;
+            size_t dstLeft = sizeof buffer;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0)
+                return;
+            const auto length = static_cast<size_t>(dst - buffer);
+            if (length == 0 || length > sizeof target.bytes)
+                return;
+            std::copy(buffer, dst, target.bytes);
+            target.length = static_cast<unsigned char>(length);
+        };
+        for (unsigned b = 0x80; b < 0x100; ++b) {
+            if (isLeadByte(static_cast<unsigned char>(b)))
+                continue;
+            const char in[1] = {static_cast<char>(b)};
+            decodeOne(in, 1, singles[b]);
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLeadByte(static_cast<unsigned char>(lead)))
+                continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                decodeOne(in, 2, pairs[lead << 8 | trail]);
+            }
+        }
+        iconv_close(cd);
+    }
+};
+
+const DecodeTable& decodeTable()
+{
+    static const DecodeTable table;
+    return table;
 }
 
 Converter& encoder()
@@ -108,12 +163,34 @@ std::string toUtf8(std::string_view cp932)
 {
     if (isAscii(cp932))
         return std::string(cp932);
-    return decoder().run(cp932, [](std::string_view, bool incompleteAtEnd) {
-        // A lead byte cut off at the end of the field: drop the half character.
-        if (incompleteAtEnd)
-            return std::pair<size_t, std::string_view>{SIZE_MAX, {}};
-        return std::pair<size_t, std::string_view>{1, "\xEF\xBF\xBD"};
-    });
+    const DecodeTable& table = decodeTable();
+    std::string out;
+    out.reserve(cp932.size() * 3 / 2);
+    for (size_t i = 0; i < cp932.size();) {
+        const auto b = static_cast<unsigned char>(cp932[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        if (isLeadByte(b)) {
+            if (i + 1 == cp932.size())
+                break;  // a double-byte character cut in half: drop the half
+            const auto code = static_cast<unsigned>(b << 8 | static_cast<unsigned char>(cp932[i + 1]));
+            if (const DecodedChar& c = table.pairs[code]; c.length > 0) {
+                out.append(c.bytes, c.length);
+                i += 2;
+                continue;
+            }
+        } else if (const DecodedChar& c = table.singles[b]; c.length > 0) {
+            out.append(c.bytes, c.length);
+            ++i;
+            continue;
+        }
+        out += "\xEF\xBF\xBD";
+        ++i;
+    }
+    return out;
 }
 
 std::string toCp932(std::string_view utf8)

@@ -10,6 +10,13 @@ std::string FormatOneDecimal(double value)
 {
     if (!std::isfinite(value))
         return "0.0";
+    // Most figures already have one decimal (tenths read from the records): no rounding needed.
+    const double scaled = value * 10.0;
+    const double nearest = std::nearbyint(scaled);
+    if (std::fabs(scaled - nearest) < 1e-7 && std::fabs(nearest) < 1e15) {
+        const long long tenths = static_cast<long long>(std::fabs(nearest));
+        return (nearest < 0 ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    }
     // Round on the decimal digits rather than the binary value, so that 0.25 gives 0.3 and
     // 1.05 gives 1.1 as a person reading the figures expects.
     char buf[40];
