@@ -94,8 +94,8 @@ void HeaderPanel::createTitles()
     imgLogo->installEventFilter(this);
 
     const QString title = u"color: #12306A; font-family: 'ＭＳ Ｐゴシック'; font-size: %1px; %2"_qs;
-    lblTitle1 = makeLabel(this, u"lblTitle1"_qs, {150, 9, 318, 20}, title.arg(15).arg(u"font-weight: bold;"_qs));
-    lblTitle2 = makeLabel(this, u"lblTitle2"_qs, {150, 31, 318, 18}, title.arg(12).arg(QString()));
+    lblTitle1 = makeLabel(this, u"lblTitle1"_qs, {150, 9, 600, 20}, title.arg(15).arg(u"font-weight: bold;"_qs));
+    lblTitle2 = makeLabel(this, u"lblTitle2"_qs, {150, 31, 600, 18}, title.arg(12).arg(QString()));
     lblNige = makeLabel(this, u"lblNige"_qs, {150, 51, 318, 18},
                         u"color: #333333; font-family: 'ＭＳ Ｐゴシック'; font-size: 12px; font-weight: bold;"_qs);
 

@@ -111,9 +111,10 @@ void TfrmMarovel::FormCreate()
     const MainWindowSettings& m = settings_.main;
     const int height = shell::restoredHeight(m.height, m.height2);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    setOuterSize(m.width, height);
-    move(m.left.value_or(shell::centredOrigin(screen.width(), m.width)),
-         m.top.value_or(shell::centredOrigin(screen.height(), height)));
+    storedFrame_ = QRect(m.left.value_or(shell::centredOrigin(screen.width(), m.width)),
+                         m.top.value_or(shell::centredOrigin(screen.height(), height)), m.width, height);
+    setOuterSize(storedFrame_.width(), storedFrame_.height());
+    move(storedFrame_.topLeft());
     // AutoResize is taken only after the third-run column is set, so creation never fits the window.
     const bool autoResize = settings_.main.autoResize;
     settings_.main.autoResize = false;
@@ -126,6 +127,8 @@ void TfrmMarovel::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!started_) {
         started_ = true;
+        setOuterSize(storedFrame_.width(), storedFrame_.height());
+        move(storedFrame_.topLeft());
         QTimer::singleShot(0, this, [this] { FormFirstShow(); });
     }
 }

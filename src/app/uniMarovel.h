@@ -57,6 +57,8 @@ public:
     // Closes the splash screen when this window first becomes active.
     void setSplash(QWidget* splash) { splash_ = splash; }
     void setRolledUp(bool rolledUp);
+    // Size of the whole window, caption and frame included, as stored and fitted.
+    void setOuterSize(int width, int height);
 
 public slots:
     void ShowRace(int race);
@@ -91,7 +93,6 @@ private:
     void openAddress(const QString& address);
     void popupAtPointer(QMenu* menu);
     void beep();
-    void setOuterSize(int width, int height);
     ui::Prompter& prompter() const;
 
     ShellEnvironment env_;
@@ -104,6 +105,7 @@ private:
     bool rolledUp_ = false;
     bool importing_ = false;
     QPointer<QWidget> splash_;
+    QRect storedFrame_;  // applied again once the frame's size is known
 
     HeaderPanel* header_ = nullptr;
     QTableView* Grid1 = nullptr;

@@ -1,0 +1,88 @@
+// Two copies of the built program: the second asks the first to come forward and ends at once,
+// with no window and nothing written; while the first is still starting the second ends silently.
+
+#include "app/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using marovel::SingleInstance;
+
+class SingleInstanceTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QProcessEnvironment environment() const
+    {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        env.insert(u"TMPDIR"_qs, dir_.path());  // the lock and the server live here
+        env.insert(u"XDG_CONFIG_HOME"_qs, dir_.filePath(u"config"_qs));
+        env.insert(u"MAROVEL_DATA_DIR"_qs, dir_.filePath(u"data"_qs));
+        return env;
+    }
+    void startProgram(QProcess& p, const QStringList& args = {}) const
+    {
+        p.setProcessEnvironment(environment());
+        p.start(QString::fromUtf8(MAROVEL_APP_PATH), args);
+        QVERIFY(p.waitForStarted());
+    }
+    static bool answers()
+    {
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstance::serverName());
+        if (!socket.waitForConnected(200))
+            return false;
+        socket.write(SingleInstance::ActivateRequest.data(), SingleInstance::ActivateRequest.size());
+        return socket.waitForReadyRead(2000) && socket.readAll() == SingleInstance::ActivatedReply.toByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        qputenv("TMPDIR", dir_.path().toUtf8());  // this process talks to the same server
+        QDir(dir_.path()).mkpath(u"data"_qs);
+    }
+
+    // The first copy answers requests to come forward; a second start ends at once without a trace.
+    void secondStartHandsOverAndEnds()
+    {
+        QProcess first;
+        startProgram(first);
+        QTRY_VERIFY_WITH_TIMEOUT(answers(), 10000);
+
+        QProcess second;
+        startProgram(second, {dir_.filePath(u"some.lzh"_qs)});
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(second.readAllStandardOutput().isEmpty());
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(!QDir(dir_.filePath(u"config"_qs)).exists());  // nothing written while running
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(5000));
+    }
+
+    // While another copy holds the lock but does not answer yet, a start ends silently.
+    void startWhileFirstIsStartingEndsSilently()
+    {
+        QLockFile lock(QDir(dir_.path()).filePath(SingleInstance::serverName() + u".lock"_qs));
+        QVERIFY(lock.tryLock(0));
+        QProcess second;
+        startProgram(second);
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitCode(), 0);
+        lock.unlock();
+    }
+};
+
+QTEST_GUILESS_MAIN(SingleInstanceTest)
+#include "SingleInstanceTest.moc"

@@ -1,0 +1,56 @@
+#include "UiTestSupport.h"
+
+#include "racedata/SampleDay.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTest>
+
+namespace marovel::test {
+
+Sandbox::Sandbox()
+{
+    QDir(dir_.path()).mkpath(u"data"_qs);
+    QDir(dir_.path()).mkpath(u"program"_qs);
+    QDir(dir_.path()).mkpath(u"config"_qs);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(u"config"_qs));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path(u"config"_qs));
+}
+
+QString Sandbox::path(const QString& relative) const
+{
+    return relative.isEmpty() ? dir_.path() : QDir(dir_.path()).filePath(relative);
+}
+
+std::filesystem::path Sandbox::dataFolder() const
+{
+    return toPath(path(u"data"_qs));
+}
+
+void Sandbox::writeSampleDay(int races) const
+{
+    SampleOptions options;
+    options.races = races;
+    const auto written = WriteSampleDay(MakeSampleDay(options), dataFolder());
+    QVERIFY2(written.has_value(), written ? "" : written.error().message.c_str());
+}
+
+ShellEnvironment Sandbox::environment(RecordingPrompter& prompter, int& beeps) const
+{
+    ShellEnvironment env;
+    env.folders.programFolder = toPath(path(u"program"_qs));
+    env.folders.dataFolder = dataFolder();
+    env.folders.defaultDownloadFolder = path(u"My ZypData/"_qs);
+    env.folders.helpFile = path(u"program/help/index.html"_qs);
+    env.folders.iniFile = path(u"program/marovel.ini"_qs);
+    env.prompter = &prompter;
+    env.beep = [&beeps] { ++beeps; };
+    return env;
+}
+
+QString Sandbox::storeFile() const
+{
+    return path(u"config/Marovel.conf"_qs);
+}
+
+}  // namespace marovel::test

@@ -1,0 +1,46 @@
+#pragma once
+
+// Shared pieces of the Qt tests: a private settings store, a prompter that records instead of
+// showing boxes, and a main window environment on a temporary folder.
+
+#include "app/uniMarovel.h"
+#include "ui/Prompter.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace marovel::test {
+
+class RecordingPrompter final : public ui::Prompter {
+public:
+    QStringList errors;
+    QStringList informations;
+    QStringList questions;
+    Answer answer = Answer::Abort;
+
+    void error(QWidget*, const QString& text) override { errors << text; }
+    void information(QWidget*, const QString& text) override { informations << text; }
+    Answer confirm(QWidget*, const QString& text, Buttons) override
+    {
+        questions << text;
+        return answer;
+    }
+};
+
+// A temporary folder holding the settings store (QSettings redirected there), the data folder
+// and the program folder with its ini file.
+class Sandbox {
+public:
+    Sandbox();
+    QString path(const QString& relative = {}) const;
+    std::filesystem::path dataFolder() const;
+    // Writes the sample race day of the given number of races into the data folder.
+    void writeSampleDay(int races = 36) const;
+    ShellEnvironment environment(RecordingPrompter& prompter, int& beeps) const;
+    QString storeFile() const;  // the native store's file on this platform (Linux, macOS ini)
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace marovel::test
