@@ -1,6 +1,7 @@
 #include "racedata/ArchiveImport.h"
 
 #include "ArchiveTestSupport.h"
+#include "racedata/LhaWriter.h"
 #include "racedata/SampleArchives.h"
 #include "racedata/SampleDay.h"
 
@@ -255,6 +256,63 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"DotDotMember", "jlha a", {{"zyp_ods.uq2", "o"}, {"../evil.txt", "evil"}}, Damage::None, "../evil.txt"},
         BrokenCase{"SymlinkMember", "zip -q -y", {{"zyp_ods.uq2", "o"}, {"link", "symlink:/etc/passwd"}}, Damage::None, "link"}),
     [](const auto& info) { return info.param.name; });
+
+// Names that would write outside the data folder, and a member claiming an absurd size, are
+// refused by name; written with the stored-archive writer, which keeps any name as given.
+struct HostileCase {
+    std::string name;
+    std::string member;
+    std::uint32_t claimedSize;  // 0: the real size
+    std::string expectedInMessage;
+};
+
+class HostileMemberTest : public ArchiveImportTest, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileMemberTest, RefusedAndFolderUnchanged)
+{
+    const auto& c = GetParam();
+    preloadDay(99);
+    const auto before = snapshot(data());
+    std::string bytes = writeLhaArchive({{"zyp_ods.uq2", "odds"}, {c.member, "evil"}}, LhaHeaderLevel::Level0);
+    if (c.claimedSize != 0) {
+        // Level 0: the second header follows the first member; its original size is at offset 11
+        // and its checksum (offset 1) sums the header bytes from offset 2.
+        const size_t at = 24 + 11 + 4;
+        for (size_t k = 0; k < 4; ++k)
+            bytes[at + 11 + k] = static_cast<char>(c.claimedSize >> (8 * k));
+        unsigned sum = 0;
+        for (size_t k = 0; k < static_cast<unsigned char>(bytes[at]); ++k)
+            sum += static_cast<unsigned char>(bytes[at + 2 + k]);
+        bytes[at + 1] = static_cast<char>(sum & 0xFF);
+    }
+    writeBytes(in() / "hb261213.lzh", bytes);
+
+    const auto result = ImportArchive(in() / "hb261213.lzh", data(), loaded);
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ErrorCode::Extraction);
+    EXPECT_NE(result.error().message.find(c.expectedInMessage), std::string::npos) << result.error().message;
+    EXPECT_EQ(snapshot(data()), before);
+    EXPECT_FALSE(fs::exists(tmp.path() / "evil.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileMemberTest,
+                         ::testing::Values(HostileCase{"Absolute", "/tmp/marovel-evil.txt", 0, "/tmp/marovel-evil.txt"},
+                                           HostileCase{"DriveLetter", "C:evil.txt", 0, "C:evil.txt"},
+                                           HostileCase{"BackslashParent", "..\\evil.txt", 0, "evil.txt"},
+                                           HostileCase{"ParentInside", "sub/../../evil.txt", 0, "sub/../../evil.txt"},
+                                           HostileCase{"HugeClaim", "zyp_uma.uq2", 0x7FFFFFFF, "大きすぎるファイルは展開できません: zyp_uma.uq2"}),
+                         [](const auto& info) { return info.param.name; });
+
+// A relative sub-folder stays inside the data folder.
+TEST_F(ArchiveImportTest, RelativeSubFolderStaysInside)
+{
+    writeBytes(in() / "j261213.lzh", writeLhaArchive({{"zyp_ods.uq2", "odds"}, {"notes/readme.txt", "hi"}}));
+
+    ASSERT_TRUE(ImportArchive(in() / "j261213.lzh", data(), loaded));
+
+    EXPECT_EQ(readBytes(data() / "notes" / "readme.txt"), "hi");
+}
 
 // The flat-rate conversion, field by field: every field of the common layouts must come from the
 // flat-rate byte that the layout descriptions name, whatever ranges the code holds.
