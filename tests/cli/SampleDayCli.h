@@ -1,0 +1,72 @@
+#pragma once
+
+// A sample race day in a data folder for the whole-process tests of the race-day commands, and a
+// fresh working folder per test. The settings folder is empty unless a test writes the desktop
+// program's settings into it.
+
+#include "CliRunner.h"
+
+#include "racedata/FileIo.h"
+#include "racedata/RaceDay.h"
+#include "racedata/SampleDay.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace marovel::test {
+
+class SampleDayCli : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dataDir_ = std::filesystem::temp_directory_path() / "marovel-cli-sample-day";
+        std::filesystem::remove_all(dataDir_);
+        ASSERT_TRUE(WriteSampleDay(MakeSampleDay(SampleOptions{}), dataDir_));
+        day_ = new RaceDayData;
+        ASSERT_TRUE(LoadDataSet(*day_, dataDir_));
+    }
+    static void TearDownTestSuite()
+    {
+        delete day_;
+        day_ = nullptr;
+        std::filesystem::remove_all(dataDir_);
+    }
+
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path()
+            / (std::string("marovel-cli-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "config");
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    int run(const std::string& args)
+    {
+        return runCli("--data-dir " + quoted(dataDir_) + " " + args, dir_,
+                      "XDG_CONFIG_HOME=" + quoted(dir_ / "config") + " LANG=C.UTF-8 ");
+    }
+
+    // The desktop program's stored settings (section frmMain).
+    void storeSettings(const std::string& lines)
+    {
+        ASSERT_TRUE(writeFileAtomic(dir_ / "config" / "Marovel.conf", "[frmMain]\n" + lines));
+    }
+
+    std::string read(const std::string& name) const { return readFile(dir_ / name).value_or(""); }
+    std::filesystem::path path(const std::string& name) const { return dir_ / name; }
+    static std::string quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
+
+    static const RaceDayData& day() { return *day_; }
+    static const std::filesystem::path& dataDir() { return dataDir_; }
+
+    std::filesystem::path dir_;
+
+private:
+    static inline std::filesystem::path dataDir_;
+    static inline RaceDayData* day_ = nullptr;
+};
+
+}  // namespace marovel::test
