@@ -1,6 +1,7 @@
 #include "app/HeaderPanel.h"
 
 #include "ui/Artwork.h"
+#include "ui/FitLabel.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,7 +54,7 @@ constexpr TicketLabelSpec ticketLabels[HeaderPanel::TicketLabelCount] = {
     {1, 66, 31, 42}, {1, 36, 49, 72}, {1, 8, 65, 100}, {1, 36, 83, 72}, {1, 8, 99, 100},   // 5-9
     {2, 66, 31, 42}, {2, 40, 52, 70}, {2, 40, 74, 70}, {2, 40, 96, 70},                    // 10-13
     {3, 66, 31, 42}, {3, 40, 52, 70}, {3, 40, 74, 70}, {3, 40, 96, 70},                    // 14-17
-    {2, 6, 2, 60},                                                                         // 18
+    {2, 4, 2, 106},                                                                        // 18
     {4, 40, 47, 70}, {4, 40, 64, 70}, {4, 40, 83, 70}, {4, 40, 100, 70},                   // 19-22
     {5, 40, 51, 70}, {5, 8, 91, 100},                                                      // 23-24
 };
@@ -63,7 +64,7 @@ const QString ticketLabelStyle =
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& style)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new ui::TFitLabel(parent);
     label->setObjectName(name);
     label->setGeometry(geometry);
     label->setStyleSheet(style);
@@ -134,6 +135,8 @@ void HeaderPanel::createTickets()
     for (int i = 0; i < TicketLabelCount; ++i) {
         const TicketLabelSpec& spec = ticketLabels[i];
         lblKai[i] = makeLabel(kai[spec.banner], u"lblKai%1"_qs.arg(i), {spec.x, spec.y, spec.width, 16}, ticketLabelStyle);
+        if (i == 18)  // the bet name stands centred in the caption band
+            lblKai[i]->setAlignment(Qt::AlignCenter);
     }
 }
 
