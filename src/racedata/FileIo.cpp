@@ -15,12 +15,18 @@ Result<std::string> readFile(const fs::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return fail(ErrorCode::Io, "ファイルを開けません: " + path.filename().string());
+    // One block read: copying through stream iterators grows the string step by step.
     std::string bytes;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
-    if (!ec)
-        bytes.reserve(static_cast<size_t>(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.resize(ec ? 0 : static_cast<size_t>(size));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    if (in.good() || bytes.empty()) {
+        // The size may be unknown or the file may have grown since: take whatever else there is.
+        in.clear();
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (in.bad())
         return fail(ErrorCode::Io, "ファイルを読み込めません: " + path.filename().string());
     return bytes;
