@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <system_error>
 
 namespace marovel {
@@ -59,24 +58,20 @@ std::string title2Of(const RecordView& r, const RaceInfo& info)
            NumberText(r.raw(race::RunnerCount)) + "頭";
 }
 
-// Reads a whole file as lines without their ends; nothing when it cannot be read.
-std::optional<std::vector<std::string>> readLines(const fs::path& path)
-{
-    auto bytes = readFile(path);
-    if (!bytes)
-        return std::nullopt;
-    std::vector<std::string> lines;
-    for (std::string_view line : splitLines(*bytes))
-        lines.emplace_back(line);
-    return lines;
-}
+struct Stored {
+    int kept = 0;
+    int dropped = 0;
+};
 
-// Puts the lines at the front of the table; lines beyond its capacity are dropped and counted.
-int storeLines(std::vector<std::string>& table, std::vector<std::string>&& lines)
+// Copies the lines to the front of the table, reusing the strings' storage on a reload; lines
+// beyond its capacity are dropped and counted.
+Stored storeLines(std::vector<std::string>& table, std::string_view bytes)
 {
+    const std::vector<std::string_view> lines = splitLines(bytes);
     const size_t kept = std::min(lines.size(), table.size());
-    std::move(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(kept), table.begin());
-    return static_cast<int>(lines.size() - kept);
+    for (size_t i = 0; i < kept; ++i)
+        table[i].assign(lines[i]);
+    return {static_cast<int>(kept), static_cast<int>(lines.size() - kept)};
 }
 
 bool isFile(const fs::path& path)
@@ -197,23 +192,22 @@ bool LoadDataSet(RaceDayData& day, const fs::path& dataFolder)
     int dropped = 0;
     if (isFile(at(RaceFileName)) && isFile(at(EntryFileName)) && isFile(at(HorseFileName))) {
         // All three are read before anything is replaced, so a failed read leaves the day as it was.
-        auto raceLines = readLines(at(RaceFileName));
-        auto entryLines = readLines(at(EntryFileName));
-        auto horseLines = readLines(at(HorseFileName));
-        if (raceLines && entryLines && horseLines) {
-            const int raceCount = static_cast<int>(std::min<size_t>(raceLines->size(), MaxRaces));
-            dropped += storeLines(day.raceLines, std::move(*raceLines));
-            dropped += storeLines(day.entryLines, std::move(*entryLines));
-            dropped += storeLines(day.horseLines, std::move(*horseLines));
-            day.raceCount = raceCount;
-            for (int i = 0; i < raceCount; ++i)
+        auto raceBytes = readFile(at(RaceFileName));
+        auto entryBytes = readFile(at(EntryFileName));
+        auto horseBytes = readFile(at(HorseFileName));
+        if (raceBytes && entryBytes && horseBytes) {
+            const Stored races = storeLines(day.raceLines, *raceBytes);
+            dropped += races.dropped + storeLines(day.entryLines, *entryBytes).dropped +
+                       storeLines(day.horseLines, *horseBytes).dropped;
+            day.raceCount = races.kept;
+            for (int i = 0; i < day.raceCount; ++i)
                 day.races[static_cast<size_t>(i)] = MakeRaceInfo(day.raceLines[static_cast<size_t>(i)]);
             loaded = true;
         }
     }
     if (isFile(at(OddsFileName))) {
-        if (auto oddsLines = readLines(at(OddsFileName)))
-            dropped += storeLines(day.oddsLines, std::move(*oddsLines));
+        if (auto oddsBytes = readFile(at(OddsFileName)))
+            dropped += storeLines(day.oddsLines, *oddsBytes).dropped;
     }
     day.droppedLines = dropped;
     return loaded;
