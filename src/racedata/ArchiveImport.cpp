@@ -164,6 +164,7 @@ Result<void> commitExtracted(const fs::path& staging, const fs::path& dataFolder
     std::vector<MovedFile> moved;
     for (const auto& rel : *files) {
         MovedFile m{dataFolder / rel, {}};
+        ec.clear();
         if (fileExists(m.target)) {
             m.kept = backup.path() / std::to_string(moved.size());
             fs::create_hard_link(m.target, m.kept, ec);
@@ -185,7 +186,6 @@ bool holdsRaceDayFile(const std::vector<std::string>& names)
 }
 
 }  // namespace
-
 
 std::span<const layout::Range> FlatRateRangesFor(std::string_view uq3FileName)
 {
