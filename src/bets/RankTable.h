@@ -49,7 +49,16 @@ public:
     void markTaken(int row);
 
 private:
-    std::vector<Row> rows_;
+    // The texts and, for sorting, their values as numbers (parsed once).
+    struct Entry {
+        Row texts;
+        std::array<double, RankHeaders.size()> values{};
+    };
+    static Entry entryOf(Row texts);
+    const Entry* entryAt(int row) const;
+
+    std::vector<Entry> entries_;  // horse-number order, never reordered
+    std::vector<int> rows_;       // the table's rows as indexes into entries_
 };
 
 }  // namespace marovel
