@@ -228,12 +228,23 @@ void TfrmMarovel::ShowRace(int race)
 {
     if (race < 0 || race >= day_.raceCount)
         return;
+    auto planned = ComputePlannedRace(day_, race, env_.folders.dataFolder,
+                                      RaceModes{settings_.main.userOddsMode, settings_.main.nigeana});
+    if (!planned) {
+        prompter().error(this, QString::fromStdString(planned.error().message));
+        return;
+    }
+    planned_ = std::move(*planned);
     day_.currentRace = race;
-    const RaceInfo& info = day_.races[race];
+    day_.firstRunner = planned_->race.range.first;
+    day_.lastRunner = planned_->race.range.first + planned_->race.range.count - 1;
+    const RaceInfo& info = planned_->race.info;
     header_->lblTitle1->setText(QString::fromStdString(info.title1));
     header_->lblTitle2->setText(QString::fromStdString(info.title2));
-    const auto range = day_.runnerRange(race);
-    runnerCount_ = range ? range->count : 0;
+    header_->lblNige->setText(QString::fromStdString(planned_->race.frontRunnerText));
+    runnerCount_ = planned_->race.range.count;
+    if (!planned_->race.courseTableMessage.empty())
+        prompter().information(this, QString::fromStdString(planned_->race.courseTableMessage));
     Grid1->show();
     FitWindowToRace();
 }

@@ -6,6 +6,7 @@
 
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
+#include "bets/PlannedRace.h"
 #include "racedata/RaceDay.h"
 
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -46,6 +48,10 @@ public:
     bool userOddsMode() const { return settings_.main.userOddsMode; }
     bool filterMode() const { return settings_.main.nigeana; }
     bool isRolledUp() const { return rolledUp_; }
+    bool showThirdRun() const { return settings_.main.show3Sou; }
+    bool developerMode() const { return developerMode_; }
+    // The race on display with its bets; null until a race has been shown.
+    const PlannedRace* plannedRace() const { return planned_ ? &*planned_ : nullptr; }
     bool hasStarted() const { return started_; }
     const AppFolders& folders() const { return env_.folders; }
     QAction* command(const QString& objectName) const;
@@ -99,6 +105,7 @@ private:
     AppSettings settings_;
     bool developerMode_ = false;
     RaceDayData day_;
+    std::optional<PlannedRace> planned_;
     int runnerCount_ = 0;  // of the race on display
     bool autoResizeRead_ = false;
     bool started_ = false;
