@@ -5,6 +5,7 @@
 // program's settings into it.
 
 #include "CliRunner.h"
+#include "../export/SampleDayFixture.h"
 
 #include "racedata/FileIo.h"
 #include "racedata/RaceDay.h"

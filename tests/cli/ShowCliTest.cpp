@@ -12,17 +12,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 using ShowCli = SampleDayCli;
 
-// The first race with picks.
-int raceWithPicks(const RaceDayData& day, const std::filesystem::path& folder)
-{
-    for (int k = 0; k < day.raceCount; ++k) {
-        const auto planned = ComputePlannedRace(day, k, folder, RaceModes{});
-        if (planned && planned->bets.eligible)
-            return k;
-    }
-    return -1;
-}
-
 std::vector<std::string> keysOf(const Json& object)
 {
     std::vector<std::string> keys;

@@ -10,17 +10,6 @@ namespace {
 
 using PlannedRaceTest = SampleDayTest;
 
-// The first race of the day that gets picks in both modes of the filter.
-int raceWithPicks(const RaceDayData& day, const std::filesystem::path& folder)
-{
-    for (int k = 0; k < day.raceCount; ++k) {
-        const auto planned = ComputePlannedRace(day, k, folder, RaceModes{});
-        if (planned && planned->bets.eligible)
-            return k;
-    }
-    return -1;
-}
-
 void expectSamePlan(const BetPlan& a, const BetPlan& b)
 {
     EXPECT_EQ(a.picks, b.picks);

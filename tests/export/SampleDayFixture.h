@@ -3,6 +3,7 @@
 // The sample race day written into a fresh folder under the build tree and loaded, for the
 // end-to-end export tests.
 
+#include "bets/PlannedRace.h"
 #include "racedata/RaceDay.h"
 #include "racedata/SampleDay.h"
 
@@ -12,6 +13,17 @@
 #include <string>
 
 namespace marovel::test {
+
+// The first race of the day whose plan has picks in the standard mode, -1 when none has.
+inline int raceWithPicks(const RaceDayData& day, const std::filesystem::path& folder)
+{
+    for (int k = 0; k < day.raceCount; ++k) {
+        const auto planned = ComputePlannedRace(day, k, folder, RaceModes{});
+        if (planned && planned->bets.eligible)
+            return k;
+    }
+    return -1;
+}
 
 class SampleDayTest : public testing::Test {
 protected:
