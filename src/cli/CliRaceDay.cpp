@@ -53,6 +53,16 @@ RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag)
     return modes;
 }
 
+CLI::App& exportCommand(CLI::App& app)
+{
+    const auto found = app.get_subcommands([](const CLI::App* sub) { return sub->get_name() == "export"; });
+    if (!found.empty())
+        return *found.front();
+    auto* cmd = app.add_subcommand("export", "write the export files of the main window");
+    cmd->require_subcommand(1);
+    return *cmd;
+}
+
 void ModeFlags::addTo(CLI::App& cmd)
 {
     cmd.add_flag("--manual-popularity", manualPopularity, "use the saved popularity ranking (manual popularity mode)");

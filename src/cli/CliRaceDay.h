@@ -18,6 +18,10 @@ RaceDayData loadRaceDay(const std::filesystem::path& folder);
 // (section frmMain, keys UserOddsMode and Nigeana of its settings file) is used.
 RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag);
 
+// The `export` command, created by whichever command registers first: every export command
+// (nyx, index, bulk, html) adds itself below it through this.
+CLI::App& exportCommand(CLI::App& app);
+
 // Adds the two mode flags to a command.
 struct ModeFlags {
     bool manualPopularity = false;

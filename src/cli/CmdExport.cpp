@@ -22,17 +22,6 @@ struct ExportOptions {
     ModeFlags modes;
 };
 
-// Other commands may add to `export` too, in any order of registration.
-CLI::App& exportCommand(CLI::App& app)
-{
-    const auto found = app.get_subcommands([](const CLI::App* sub) { return sub->get_name() == "export"; });
-    if (!found.empty())
-        return *found.front();
-    auto* cmd = app.add_subcommand("export", "write the export files of the main window");
-    cmd->require_subcommand(1);
-    return *cmd;
-}
-
 std::filesystem::path target(const ExportOptions& options, std::string_view offeredName)
 {
     std::filesystem::path file(options.file);
