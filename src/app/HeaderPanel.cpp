@@ -1,5 +1,6 @@
 #include "app/HeaderPanel.h"
 
+#include "bets/BetPanel.h"
 #include "ui/Artwork.h"
 #include "ui/FitLabel.h"
 
@@ -137,6 +138,21 @@ void HeaderPanel::createTickets()
         lblKai[i] = makeLabel(kai[spec.banner], u"lblKai%1"_qs.arg(i), {spec.x, spec.y, spec.width, 16}, ticketLabelStyle);
         if (i == 18)  // the bet name stands centred in the caption band
             lblKai[i]->setAlignment(Qt::AlignCenter);
+    }
+}
+
+void HeaderPanel::showBetPanel(const BetPanel& panel)
+{
+    for (int i = 0; i < TicketCount; ++i)
+        kai[static_cast<size_t>(i)]->setVisible(panel.banners[static_cast<size_t>(i)]);
+    for (QLabel* label : lblKai)
+        label->clear();
+    // Label names are "lblKai<n>" (one is spelt "lblkai14"): the number picks the label.
+    constexpr size_t prefix = std::string_view("lblKai").size();
+    for (const PanelLabel& label : panel.labels) {
+        const int n = QString::fromUtf8(label.name.substr(prefix).data(), label.name.size() - prefix).toInt();
+        if (n >= 0 && n < TicketLabelCount)
+            lblKai[static_cast<size_t>(n)]->setText(QString::fromStdString(label.text));
     }
 }
 

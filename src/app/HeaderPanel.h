@@ -16,6 +16,8 @@ class QSvgRenderer;
 
 namespace marovel {
 
+struct BetPanel;
+
 class HeaderPanel : public QWidget {
 public:
     static constexpr int PanelHeight = 123;
@@ -24,6 +26,9 @@ public:
     static constexpr int TicketLabelCount = 25;
 
     explicit HeaderPanel(QWidget* parent = nullptr);
+
+    // Shows the banners of the plan's layout with their label texts; hides them all for no plan.
+    void showBetPanel(const BetPanel& panel);
 
     QLabel* lblTitle1 = nullptr;
     QLabel* lblTitle2 = nullptr;

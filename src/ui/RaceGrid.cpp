@@ -1,0 +1,230 @@
+#include "ui/RaceGrid.h"
+
+#include "ui/Artwork.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+namespace marovel::ui {
+namespace {
+
+constexpr QSize BadgeSize(35, 15);
+constexpr QSize BombSize(21, 21);
+const QColor LayoffColour = QColor::fromRgb(LayoffBorderColour);
+const QColor SelectionTop(0xFF, 0xFF, 0xFF);
+const QColor SelectionBottom(0xCE, 0xE7, 0xFF);
+
+// The three text lines of a cell stand in the middle of the row; a leading <BR> in a cell text
+// puts a single value on the middle line.
+QPoint textOrigin(const QRect& cell)
+{
+    return {cell.left() + GridCellPadding, cell.top() + std::max(0, (cell.height() - 3 * GridLineHeight) / 2)};
+}
+
+QRect centred(const QRect& cell, QSize size)
+{
+    return QRect(cell.left() + (cell.width() - size.width()) / 2, cell.top() + (cell.height() - size.height()) / 2,
+                 size.width(), size.height());
+}
+
+// The drop-down closes its editor when it closes, whether an entry was picked or not.
+class PopularityCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onPopupClosed;
+
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (onPopupClosed)
+            QTimer::singleShot(0, this, onPopupClosed);
+    }
+};
+
+class RaceGridDelegate : public QStyledItemDelegate {
+public:
+    RaceGridDelegate(RaceGridModel* model, std::function<void(int)> onAnchor, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model), onAnchor_(std::move(onAnchor)),
+          badges_{svgPixmap(u"badge-d"_qs, BadgeSize), svgPixmap(u"badge-m"_qs, BadgeSize),
+                  svgPixmap(u"badge-s"_qs, BadgeSize), svgPixmap(u"badge-ss"_qs, BadgeSize)},
+          bomb_(svgPixmap(u"mark-bomb"_qs, BombSize))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect cell = option.rect;
+        painter->save();
+        painter->setClipRect(cell);
+        if (option.state & QStyle::State_Selected) {
+            QLinearGradient gradient(cell.topLeft(), cell.bottomLeft());
+            gradient.setColorAt(0, SelectionTop);
+            gradient.setColorAt(1, SelectionBottom);
+            painter->fillRect(cell, gradient);
+        } else {
+            const QVariant background = index.data(Qt::BackgroundRole);
+            painter->fillRect(cell, background.isValid() ? background.value<QColor>() : QColor(Qt::white));
+        }
+        const int badge = index.data(RaceGridModel::TypeBadgeRole).toInt();
+        if (badge >= 0 && badge < static_cast<int>(badges_.size()))
+            painter->drawPixmap(centred(cell, BadgeSize), badges_[static_cast<size_t>(badge)]);
+        drawText(painter, cell, index);
+        if (index.data(RaceGridModel::BombRole).toBool())
+            painter->drawPixmap(centred(cell, BombSize), bomb_);
+        if (index.data(RaceGridModel::LayoffBorderRole).toBool())
+            painter->fillRect(QRect(cell.left(), cell.top(), LayoffBorderWidth, cell.height()), LayoffColour);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        return index.data(Qt::SizeHintRole).toSize();
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* combo = new PopularityCombo(parent);
+        combo->setFont(gridCellFont());
+        combo->addItems(index.data(RaceGridModel::ChoicesRole).toStringList());
+        combo->setMaxVisibleItems(combo->count());
+        auto* self = const_cast<RaceGridDelegate*>(this);
+        connect(combo, &QComboBox::activated, combo, [self, combo] {
+            combo->onPopupClosed = nullptr;
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+        combo->onPopupClosed = [self, combo] { emit self->closeEditor(combo); };
+        QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
+        return combo;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* combo = static_cast<QComboBox*>(editor);
+        combo->setCurrentIndex(std::max(0, combo->findText(index.data(Qt::EditRole).toString())));
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+    }
+
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease && index.column() == ColName) {
+            const QString anchor = anchorAt(static_cast<QMouseEvent*>(event)->position().toPoint(), option.rect, index);
+            if (!anchor.isEmpty()) {
+                onAnchor_(anchor.toInt());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    void drawText(QPainter* painter, const QRect& cell, const QModelIndex& index) const
+    {
+        const QTextDocument* document = model_->document(index);
+        if (!document || document->isEmpty())
+            return;
+        QAbstractTextDocumentLayout::PaintContext context;
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        context.palette.setColor(QPalette::Text, foreground.isValid() ? foreground.value<QColor>() : QColor(Qt::black));
+        painter->translate(textOrigin(cell));
+        document->documentLayout()->draw(painter, context);
+        painter->translate(-textOrigin(cell));
+    }
+
+    QString anchorAt(QPoint position, const QRect& cell, const QModelIndex& index) const
+    {
+        const QTextDocument* document = model_->document(index);
+        return document ? document->documentLayout()->anchorAt(position - textOrigin(cell)) : QString();
+    }
+
+    RaceGridModel* model_;
+    std::function<void(int)> onAnchor_;
+    std::array<QPixmap, 4> badges_;
+    QPixmap bomb_;
+};
+
+}  // namespace
+
+RaceGrid::RaceGrid(QWidget* parent) : QTableView(parent), model_(new RaceGridModel(this))
+{
+    setModel(model_);
+    setItemDelegate(new RaceGridDelegate(model_, [this](int horse) { emit horseRequested(horse); }, this));
+    styleGrid();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        emit headerClicked(column);
+        // The header flips its own indicator on a click; the race view says which column is sorted.
+        markSortedColumn();
+    });
+    setEditing(false);
+    setShowThirdRun(false);
+}
+
+void RaceGrid::styleGrid()
+{
+    setFont(gridCellFont());
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSortingEnabled(false);
+    setStyleSheet(u"QTableView { gridline-color: #0080FF; background: white; }"_qs);
+
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(Grid1RowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* header = horizontalHeader();
+    header->setFont(gridHeaderFont());
+    header->setFixedHeight(Grid1HeaderHeight);
+    header->setMinimumSectionSize(0);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(true);
+    header->setStyleSheet(
+        u"QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #CBE1FC, stop:1 #7DA5E0);"
+        " color: #004E9B; border: none; border-right: 1px solid #0080FF; border-bottom: 1px solid #0080FF;"
+        " padding: 0px; }"_qs);
+}
+
+void RaceGrid::setRaceView(RaceView view)
+{
+    model_->setView(std::move(view));
+    markSortedColumn();
+}
+
+void RaceGrid::markSortedColumn()
+{
+    const RaceView& view = model_->view();
+    horizontalHeader()->setSortIndicator(view.sortedColumn, view.sortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void RaceGrid::setShowThirdRun(bool on)
+{
+    for (int c = 0; c < Grid1ColumnCount; ++c)
+        horizontalHeader()->resizeSection(c, Grid1ColumnWidth(c, on));
+}
+
+void RaceGrid::setEditing(bool on)
+{
+    model_->setEditable(on);
+    setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    setSelectionMode(on ? QAbstractItemView::SingleSelection : QAbstractItemView::ContiguousSelection);
+}
+
+}  // namespace marovel::ui

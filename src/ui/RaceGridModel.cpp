@@ -1,0 +1,228 @@
+#include "ui/RaceGridModel.h"
+
+#include "index/UserOdds.h"
+#include "ui/RaceGridHtml.h"
+
+#include <algorithm>
+
+#include <QColor>
+#include <QSize>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+namespace marovel::ui {
+namespace {
+
+QColor toColor(Rgb rgb)
+{
+    return QColor::fromRgb(static_cast<QRgb>(rgb));
+}
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The text a popularity cell shows as a drop-down entry ("3位"), empty when the cell is empty.
+QString popularityEntry(const std::string& cell)
+{
+    const int rank = RankFromPopularityCell(cell);
+    return rank > 0 ? QString::number(rank) + u"位"_qs : QString();
+}
+
+}  // namespace
+
+QFont gridCellFont()
+{
+    QFont font;
+    font.setFamilies({u"ＭＳ ゴシック"_qs, u"VL Gothic"_qs});
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(12);
+    return font;
+}
+
+QFont gridHeaderFont()
+{
+    QFont font;
+    font.setFamilies({u"ＭＳ Ｐゴシック"_qs, u"VL PGothic"_qs});
+    font.setPixelSize(12);
+    font.setBold(true);
+    return font;
+}
+
+RaceGridModel::RaceGridModel(QObject* parent) : QAbstractTableModel(parent), cellFont_(gridCellFont()) {}
+
+RaceGridModel::~RaceGridModel() = default;
+
+std::shared_ptr<QTextDocument> RaceGridModel::layOut(int column, const std::string& text)
+{
+    auto document = std::make_shared<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(cellFont_);
+    document->setDocumentMargin(0);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    document->setDefaultTextOption(option);
+    document->setHtml(gridHtmlToRichText(text));
+    // Three lines fill a row: no paragraph spacing, a fixed line height.
+    QTextBlockFormat format;
+    format.setTopMargin(0);
+    format.setBottomMargin(0);
+    format.setLineHeight(GridLineHeight, QTextBlockFormat::FixedHeight);
+    QTextCursor cursor(document.get());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
+    document->setTextWidth(Grid1Columns[static_cast<size_t>(column)].width - 2 * GridCellPadding);
+    return document;
+}
+
+void RaceGridModel::setView(RaceView view)
+{
+    beginResetModel();
+    view_ = std::move(view);
+    std::map<DocumentKey, std::shared_ptr<QTextDocument>> kept;
+    documents_.clear();
+    documents_.reserve(view_.rows.size() * Grid1ColumnCount);
+    for (const RaceViewRow& row : view_.rows) {
+        for (int c = 0; c < Grid1ColumnCount; ++c) {
+            DocumentKey key{c, row.cells[static_cast<size_t>(c)]};
+            auto& slot = kept[key];
+            if (!slot) {
+                const auto old = cache_.find(key);
+                slot = old != cache_.end() ? old->second : layOut(c, key.second);
+            }
+            documents_.push_back(slot);
+        }
+    }
+    cache_ = std::move(kept);
+    endResetModel();
+}
+
+void RaceGridModel::setEditable(bool editable)
+{
+    if (editable == editable_)
+        return;
+    editable_ = editable;
+    if (hasRace())
+        emit dataChanged(index(0, ColPopularity), index(rowCount() - 1, ColPopularity));
+}
+
+const QTextDocument* RaceGridModel::document(const QModelIndex& index) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return nullptr;
+    return documents_[static_cast<size_t>(index.row() * Grid1ColumnCount + index.column())].get();
+}
+
+int RaceGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(view_.rows.size());
+}
+
+int RaceGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : Grid1ColumnCount;
+}
+
+QVariant RaceGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    return cellData(index.row(), index.column(), role);
+}
+
+QVariant RaceGridModel::cellData(int row, int column, int role) const
+{
+    const RaceViewRow& cells = view_.rows[static_cast<size_t>(row)];
+    const std::string& text = cells.cells[static_cast<size_t>(column)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return documents_[static_cast<size_t>(row * Grid1ColumnCount + column)]->toPlainText();
+    case Qt::EditRole:
+        return column == ColPopularity ? popularityEntry(text) : toQString(text);
+    case MiniHtmlRole:
+        return toQString(text);
+    case Qt::BackgroundRole:
+        if (const auto colour = Grid1GetCellColor(view_, row, column).background)
+            return toColor(*colour);
+        return {};
+    case Qt::ForegroundRole:
+        if (const auto colour = Grid1GetCellColor(view_, row, column).text)
+            return toColor(*colour);
+        return {};
+    case Qt::FontRole:
+        return cellFont_;
+    case Qt::SizeHintRole:
+        return QSize(Grid1Columns[static_cast<size_t>(column)].width, Grid1RowHeight);
+    case LayoffBorderRole:
+        return HasLayoffBorder(view_, row, column);
+    case TypeBadgeRole:
+        return column == ColType ? cells.typeBadge : -1;
+    case BombRole:
+        return column == ColMark && cells.bomb;
+    case ChoicesRole: {
+        if (column != ColPopularity)
+            return {};
+        QStringList choices;
+        for (const std::string& choice : PopularityChoices(rowCount()))
+            choices << toQString(choice);
+        return choices;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant RaceGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= Grid1ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const Grid1Column& column = Grid1Columns[static_cast<size_t>(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return toQString(column.header);
+    case Qt::ToolTipRole:
+        return column.hint.empty() ? QVariant() : QVariant(toQString(column.hint));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    case Qt::FontRole:
+        return gridHeaderFont();
+    case Qt::SizeHintRole:
+        return QSize(column.width, Grid1HeaderHeight);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags RaceGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (editable_ && index.isValid() && index.column() == ColPopularity)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool RaceGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    // Only the entries of the drop-down are accepted.
+    const std::string entry = value.toString().toStdString();
+    const auto choices = PopularityChoices(rowCount());
+    if (std::ranges::find(choices, entry) == choices.end())
+        return false;
+    const int row = index.row();
+    ChoosePopularity(view_, row, entry);
+    const std::string& text = view_.rows[static_cast<size_t>(row)].cells[ColPopularity];
+    auto& slot = cache_[{ColPopularity, text}];
+    if (!slot)
+        slot = layOut(ColPopularity, text);
+    documents_[static_cast<size_t>(row * Grid1ColumnCount + ColPopularity)] = slot;
+    emit dataChanged(index, index);
+    emit popularityChosen(row);
+    return true;
+}
+
+}  // namespace marovel::ui
