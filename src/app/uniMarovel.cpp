@@ -2,21 +2,21 @@
 
 #include "app/HeaderPanel.h"
 #include "app/ShellRules.h"
+#include "index/UserOdds.h"
 #include "ui/Prompter.h"
+#include "ui/RaceGrid.h"
 #include "ui/uniAbout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
-#include <QTableView>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -26,11 +26,10 @@ namespace {
 
 const QString placeholderText = u"この機能は準備中です。"_qs;
 const QString userOddsStatusText = u"人気手入力モード"_qs;
+const QString consistencyMessage = QString::fromUtf8(ConsistencyMessage.data(), ConsistencyMessage.size());
 const QString payPerFileQuestion =
     u"【ご注意】\r\n\r\nこちらの機能は定額パック(Aコース、Bコース、Cコース)に\r\n対応しておりませんので、定額パックをご契約の方は、\r\n「定額制データ(uq3)のダウンロード」をご利用ください。\r\n\r\n従量制(uq2)ダウンロードを継続しますか？"_qs;
 
-// Grid1's columns at creation; column 12 (3走前) is 0 wide while hidden.
-constexpr int grid1ColumnWidths[13] = {25, 20, 20, 118, 85, 45, 46, 40, 40, 48, 217, 217, 217};
 constexpr int raceMenuActionLimit = 40;
 
 }  // namespace
@@ -51,9 +50,12 @@ TfrmMarovel::TfrmMarovel(ShellEnvironment environment, QWidget* parent)
     layout->setSpacing(0);
     header_ = new HeaderPanel(central);
     header_->onBannerDoubleClick = [this] { setRolledUp(!rolledUp_); };
-    Grid1 = new QTableView(central);
+    Grid1 = new ui::RaceGrid(central);
     Grid1->setObjectName(u"Grid1"_qs);
     Grid1->hide();
+    connect(Grid1, &ui::RaceGrid::headerClicked, this, &TfrmMarovel::Grid1CanSort);
+    connect(Grid1, &ui::RaceGrid::horseRequested, this, &TfrmMarovel::horseRequested);
+    connect(Grid1->raceModel(), &ui::RaceGridModel::popularityChosen, this, &TfrmMarovel::Grid1ComboCloseUp);
     layout->addWidget(header_);
     layout->addWidget(Grid1, 1);
     layout->addStretch(0);
@@ -102,8 +104,7 @@ void TfrmMarovel::createStatusBar()
 void TfrmMarovel::FormCreate()
 {
     day_.currentRace = -1;
-    for (int c = 0; c < 13; ++c)
-        Grid1->horizontalHeader()->resizeSection(c, grid1ColumnWidths[c]);
+    sortKey_ = HorseNumberKey;
     developerMode_ = AppSettings::readDeveloperMode(env_.folders.iniFile);
 
     const auto store = AppSettings::openStore();
@@ -201,17 +202,17 @@ void TfrmMarovel::setRolledUp(bool rolledUp)
 void TfrmMarovel::SetShowThirdRun(bool on)
 {
     settings_.main.show3Sou = on;
-    Grid1->horizontalHeader()->resizeSection(12, on ? shell::ThirdRunColumnWidth : 0);
+    Grid1->setShowThirdRun(on);
     FitWindowToRace();
 }
 
 void TfrmMarovel::FitWindowToRace()
 {
     // With no race on display there are no rows to fit to; the window keeps its size.
-    if (!settings_.main.autoResize || day_.currentRace < 0 || rolledUp_)
+    if (day_.currentRace < 0 || rolledUp_)
         return;
-    const auto size = shell::fittedWindowSize(runnerCount_, settings_.main.show3Sou);
-    setOuterSize(size.width, size.height);
+    if (const auto size = marovel::FitWindowToRace(runnerCount_, settings_.main.show3Sou, settings_.main.autoResize))
+        setOuterSize(size->width, size->height);
 }
 
 void TfrmMarovel::rebuildRaceMenu()
@@ -245,8 +246,53 @@ void TfrmMarovel::ShowRace(int race)
     runnerCount_ = planned_->race.range.count;
     if (!planned_->race.courseTableMessage.empty())
         prompter().information(this, QString::fromStdString(planned_->race.courseTableMessage));
+    showPlanned(false);
     Grid1->show();
     FitWindowToRace();
+}
+
+const RaceView* TfrmMarovel::raceView() const
+{
+    return planned_ ? &Grid1->raceModel()->view() : nullptr;
+}
+
+void TfrmMarovel::showPlanned(bool keepRowOrder)
+{
+    if (planned_->bets.consistencyFailed)
+        prompter().information(this, consistencyMessage);
+    RaceView view = BuildRaceView(planned_->race, MarksOf(planned_->bets), planned_->modes);
+    if (keepRowOrder)
+        KeepRowOrder(view, Grid1->raceModel()->view());
+    else
+        ApplySavedSortKey(view, sortKey_);
+    Grid1->setRaceView(std::move(view));
+    header_->showBetPanel(planned_->bets.panel);
+}
+
+void TfrmMarovel::Grid1CanSort(int column)
+{
+    if (!planned_)
+        return;
+    RaceView view = Grid1->raceModel()->view();
+    if (ClickHeader(view, sortKey_, column))
+        Grid1->setRaceView(std::move(view));
+}
+
+void TfrmMarovel::Grid1ComboCloseUp()
+{
+    const RaceView& view = Grid1->raceModel()->view();
+    if (!planned_ || !AllPopularitiesEntered(view))
+        return;
+    const std::vector<int> ranks = EnteredPopularities(view);
+    for (size_t h = 0; h < ranks.size() && h < planned_->race.runners.size(); ++h)
+        planned_->race.runners[h].popularity = ranks[h];
+    const RaceInfo& info = planned_->race.info;
+    const auto saved = SaveOddsRank(UserOddsPath(env_.folders.dataFolder, info), UserOddsSection(info), ranks);
+    // The marks follow the ranking in memory even when it could not be saved.
+    RebuildBets(*planned_);
+    showPlanned(true);
+    if (!saved)
+        prompter().error(this, QString::fromStdString(saved.error().message));
 }
 
 void TfrmMarovel::ChooseRace()
@@ -277,12 +323,20 @@ void TfrmMarovel::ToggleUserOddsMode()
 {
     settings_.main.userOddsMode = !settings_.main.userOddsMode;
     applyUserOddsMode();
+    if (planned_) {
+        SetManualPopularity(*planned_, day_, env_.folders.dataFolder, settings_.main.userOddsMode);
+        showPlanned(true);
+    }
 }
 
 void TfrmMarovel::ToggleFilterMode()
 {
     settings_.main.nigeana = !settings_.main.nigeana;
     applyFilterMode();
+    if (planned_) {
+        SetNigeanaFilter(*planned_, settings_.main.nigeana);
+        showPlanned(true);
+    }
 }
 
 void TfrmMarovel::applyUserOddsMode()
@@ -293,9 +347,8 @@ void TfrmMarovel::applyUserOddsMode()
         button->setNormalPicture(header_->imgPen);
     button->setReactive(!on);
     staUserOdds->setText(on ? userOddsStatusText : QString());
-    // Popularity is typed into the grid only in this mode.
-    Grid1->setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
-    Grid1->setSelectionMode(on ? QAbstractItemView::SingleSelection : QAbstractItemView::ContiguousSelection);
+    // Popularity is chosen in the grid only in this mode.
+    Grid1->setEditing(on);
 }
 
 void TfrmMarovel::applyFilterMode()

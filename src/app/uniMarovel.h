@@ -20,12 +20,12 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class QTableView;
 
 namespace marovel {
 
 namespace ui {
 class Prompter;
+class RaceGrid;
 }
 class HeaderPanel;
 
@@ -55,6 +55,11 @@ public:
     bool hasStarted() const { return started_; }
     const AppFolders& folders() const { return env_.folders; }
     QAction* command(const QString& objectName) const;
+    // The race view on display in its current row order; null until a race has been shown.
+    const RaceView* raceView() const;
+    // The race grid's sort key: it lives for the run and survives race changes.
+    int sortKey() const { return sortKey_; }
+    ui::RaceGrid* raceGrid() const { return Grid1; }
     QMenu* raceMenu() const { return popMenu; }
 
     void SetShowThirdRun(bool on);
@@ -74,6 +79,10 @@ public slots:
     void ToggleUserOddsMode();
     void ToggleFilterMode();
 
+signals:
+    // The horse name in the race grid was clicked.
+    void horseRequested(int horseNumber);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +101,9 @@ private:
     void rebuildRaceMenu();
     void applyUserOddsMode();
     void applyFilterMode();
+    void showPlanned(bool keepRowOrder);
+    void Grid1CanSort(int column);
+    void Grid1ComboCloseUp();
     void openDataDialog();
     void askPayPerFile();
     void showVersion();
@@ -107,6 +119,7 @@ private:
     RaceDayData day_;
     std::optional<PlannedRace> planned_;
     int runnerCount_ = 0;  // of the race on display
+    int sortKey_ = HorseNumberKey;
     bool autoResizeRead_ = false;
     bool started_ = false;
     bool rolledUp_ = false;
@@ -115,7 +128,7 @@ private:
     QRect storedFrame_;  // applied again once the frame's size is known
 
     HeaderPanel* header_ = nullptr;
-    QTableView* Grid1 = nullptr;
+    ui::RaceGrid* Grid1 = nullptr;
     QLabel* staText = nullptr;
     QLabel* staUserOdds = nullptr;
     QProgressBar* gauData = nullptr;
