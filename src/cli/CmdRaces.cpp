@@ -1,6 +1,5 @@
 #include "cli/CliCommon.h"
-
-#include "racedata/RaceDay.h"
+#include "cli/CliRaceDay.h"
 
 #include <iostream>
 
@@ -11,10 +10,7 @@ namespace {
 
 void listRaces(const Context& ctx)
 {
-    const std::filesystem::path folder = ctx.dataDir();
-    RaceDayData day;
-    if (!LoadDataSet(day, folder) || day.raceCount == 0)
-        throw Failure{"データフォルダ「" + folder.string() + "」にレースデータがありません。"};
+    const RaceDayData day = loadRaceDay(ctx.dataDir());
     for (int k = 0; k < day.raceCount; ++k)
         std::cout << k << '\t' << day.races[static_cast<size_t>(k)].menuCaption << '\n';
 }
