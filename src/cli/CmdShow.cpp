@@ -139,7 +139,9 @@ void show(const Context& ctx, const ShowOptions& options)
     if (options.race < 0 || options.race >= day.raceCount)
         throw CLI::ValidationError("K", "race index out of range 0.." + std::to_string(day.raceCount - 1));
     const PlannedRace planned = orFail(ComputePlannedRace(day, options.race, folder, options.modes.modes()));
-    // The desktop program shows this in a message box and carries on.
+    // The desktop program shows these in a message box and carries on.
+    if (!planned.race.courseTableMessage.empty())
+        std::cerr << planned.race.courseTableMessage << '\n';
     if (planned.bets.consistencyFailed)
         std::cerr << ConsistencyMessage << '\n';
     if (options.json)

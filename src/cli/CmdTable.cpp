@@ -1,6 +1,6 @@
 #include "cli/CliCommon.h"
 
-#include "index/CourseTable.h"
+#include "racedata/CourseTableFile.h"
 #include "racedata/FileIo.h"
 
 #include <iostream>

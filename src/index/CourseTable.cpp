@@ -3,7 +3,7 @@
 #include "racedata/Cp932.h"
 #include "racedata/FileIo.h"
 #include "racedata/Numbers.h"
-#include "racedata/Scramble.h"
+#include "racedata/CourseTableFile.h"
 #include "racedata/ZypHen.h"
 #include "racedata/uniDivide.h"
 
@@ -22,15 +22,6 @@ constexpr int kPooledOtherGroup = 5;  // stands in for the other-surface pattern
 constexpr double kScaledFloor = 1.0;
 
 constexpr std::string_view kBadTableMessage = "が不正です。処理を中止します。";
-
-std::string surfaceLetters(std::string_view surfaceName, std::string_view courseSideName)
-{
-    if (surfaceName == "芝")
-        return courseSideName == "外" ? "SO" : "S";
-    if (surfaceName == "ダ")
-        return "D";
-    return {};
-}
 
 std::filesystem::path pathOf(const std::filesystem::path& folder, std::string_view utf8Name)
 {
@@ -116,15 +107,6 @@ double CourseTable::lookup(RunningStyle style, DistancePattern pattern, FigureKi
     return ZypHen::SafeFloat(m[static_cast<std::size_t>(style)][static_cast<std::size_t>(pattern)]);
 }
 
-std::string CourseTableFileName(std::string_view courseName, std::string_view surfaceName,
-                                std::string_view courseSideName, std::string_view distanceText)
-{
-    const std::string letters = surfaceLetters(surfaceName, courseSideName);
-    if (letters.empty())
-        return {};
-    return ZypHen::CourseCodeOf(courseName) + letters + std::string(distanceText) + ".dat";
-}
-
 Result<CourseTable> LoadCourseTable(const std::filesystem::path& dataFolder, std::string_view courseName,
                                     std::string_view surfaceName, std::string_view courseSideName,
                                     std::string_view distanceText, int frontRunnerCount)
@@ -135,7 +117,7 @@ Result<CourseTable> LoadCourseTable(const std::filesystem::path& dataFolder, std
         return table;
     const std::filesystem::path folder = dataFolder / "Data";
     // An outer-course turf race uses the plain turf table when it has none of its own.
-    if (surfaceLetters(surfaceName, courseSideName) == "SO" && !fileExists(pathOf(folder, bareName)))
+    if (IsOuterCourseTurf(surfaceName, courseSideName) && !fileExists(pathOf(folder, bareName)))
         bareName = CourseTableFileName(courseName, surfaceName, {}, distanceText);
     const std::filesystem::path path = pathOf(folder, bareName);
     if (!fileExists(path))
@@ -154,23 +136,6 @@ Result<CourseTable> LoadCourseTable(const std::filesystem::path& dataFolder, std
     }
     table.loaded = true;
     return table;
-}
-
-std::string EncodeCourseTable(const std::vector<std::string>& utf8Lines)
-{
-    std::string plain;
-    for (const auto& line : utf8Lines)
-        plain += toCp932(line) + "\r\n";
-    return swapNibbles(plain);
-}
-
-std::vector<std::string> DecodeCourseTable(std::string_view fileBytes)
-{
-    const std::string plain = swapNibbles(fileBytes);
-    std::vector<std::string> lines;
-    for (const auto line : splitLines(plain))
-        lines.push_back(toUtf8(line));
-    return lines;
 }
 
 }  // namespace marovel

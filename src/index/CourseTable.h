@@ -4,6 +4,7 @@
 // running style and distance pattern, split by whether the race has fewer than three
 // front-runners. Read from "Data/" in the data folder at every race display.
 
+#include "racedata/CourseTableFile.h"
 #include "racedata/Error.h"
 
 #include <array>
@@ -41,21 +42,11 @@ struct CourseTable {
     static Matrix emptyMatrix();
 };
 
-// The bare file name for a race ("04S1600.dat"), or empty when the surface has no tables.
-// Outer-course turf gives the "SO" name; the loader falls back to "S" when that file is missing.
-std::string CourseTableFileName(std::string_view courseName, std::string_view surfaceName,
-                                std::string_view courseSideName, std::string_view distanceText);
-
 // Loads the table of a race. A missing or short file gives a table that is not loaded, silently;
 // a used line without exactly 18 fields (or a count or scaled figure that is not a number) fails
 // with bare name + "が不正です。処理を中止します。".
 Result<CourseTable> LoadCourseTable(const std::filesystem::path& dataFolder, std::string_view courseName,
                                     std::string_view surfaceName, std::string_view courseSideName,
                                     std::string_view distanceText, int frontRunnerCount);
-
-// The file bytes of a course table from its UTF-8 lines: CP932, CR LF after every line, scrambled.
-std::string EncodeCourseTable(const std::vector<std::string>& utf8Lines);
-// The UTF-8 lines of course table file bytes (split at CR LF, a bare CR or a bare LF).
-std::vector<std::string> DecodeCourseTable(std::string_view fileBytes);
 
 }  // namespace marovel

@@ -1,6 +1,6 @@
 #include "racedata/SampleDay.h"
 
-#include "index/CourseTable.h"
+#include "racedata/CourseTableFile.h"
 #include "racedata/FileIo.h"
 #include "racedata/RaceDay.h"
 #include "racedata/SampleParts.h"

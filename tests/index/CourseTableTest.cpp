@@ -1,6 +1,6 @@
 #include "index/CourseTable.h"
 
-#include "racedata/Scramble.h"
+#include "racedata/CourseTableFile.h"
 
 #include <gtest/gtest.h>
 
