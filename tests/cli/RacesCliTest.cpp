@@ -1,47 +1,20 @@
 #include "racedata/FileIo.h"
 #include "racedata/RaceDay.h"
 
+#include "CliRunner.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs marovel-cli with standard output and error captured in files of a fresh folder.
-class RacesCli : public testing::Test {
+class RacesCli : public marovel::test::CliFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               (std::string("marovel-racescli-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    int run(const std::string& args, const std::string& environment = {})
-    {
-        const std::string command = environment + "\"" MAROVEL_CLI_PATH "\" " + args + " > \"" + (dir_ / "out.txt").string() +
-                                    "\" 2> \"" + (dir_ / "err.txt").string() + "\"";
-        const int status = std::system(command.c_str());
-#ifdef _WIN32
-        return status;
-#else
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    }
-    std::string read(const std::string& name) { return marovel::readFile(dir_ / name).value_or(""); }
-    std::string path(const std::string& name) { return "\"" + (dir_ / name).string() + "\""; }
-
-    fs::path dir_;
+    std::string path(const std::string& name) { return file(name); }
 };
 
 // A sample day written by `sample` is listed by `races`, one numbered menu caption per line.

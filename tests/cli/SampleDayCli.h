@@ -18,7 +18,7 @@
 
 namespace marovel::test {
 
-class SampleDayCli : public testing::Test {
+class SampleDayCli : public CliFolderTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -37,17 +37,14 @@ protected:
 
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path()
-            / (std::string("marovel-cli-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        CliFolderTest::SetUp();
         std::filesystem::create_directories(dir_ / "config");
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     int run(const std::string& args)
     {
-        return runCli("--data-dir " + quoted(dataDir_) + " " + args, dir_,
-                      "XDG_CONFIG_HOME=" + quoted(dir_ / "config") + " LANG=C.UTF-8 ");
+        return CliFolderTest::run("--data-dir " + quoted(dataDir_) + " " + args,
+                                  "XDG_CONFIG_HOME=" + quoted(dir_ / "config") + " LANG=C.UTF-8 ");
     }
 
     // The desktop program's stored settings (section frmMain).
@@ -56,14 +53,11 @@ protected:
         ASSERT_TRUE(writeFileAtomic(dir_ / "config" / "Marovel.conf", "[frmMain]\n" + lines));
     }
 
-    std::string read(const std::string& name) const { return readFile(dir_ / name).value_or(""); }
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
     static std::string quoted(const std::filesystem::path& p) { return "\"" + p.string() + "\""; }
 
     static const RaceDayData& day() { return *day_; }
     static const std::filesystem::path& dataDir() { return dataDir_; }
-
-    std::filesystem::path dir_;
 
 private:
     static inline std::filesystem::path dataDir_;

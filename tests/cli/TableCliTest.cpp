@@ -1,52 +1,18 @@
 #include "index/CourseTable.h"
 #include "racedata/FileIo.h"
 
+#include "CliRunner.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
-namespace fs = std::filesystem;
-
 namespace {
 
-// Runs marovel-cli through the shell with files for standard input, output and error.
-class TableCli : public testing::Test {
+class TableCli : public marovel::test::CliFolderTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = fs::temp_directory_path() /
-               (std::string("marovel-tablecli-") + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    int run(const std::string& args, const std::string& input = {})
-    {
-        std::ofstream(dir_ / "in.txt", std::ios::binary) << input;
-        const std::string command = "\"" MAROVEL_CLI_PATH "\" " + args + " < \"" + (dir_ / "in.txt").string() +
-                                    "\" > \"" + (dir_ / "out.txt").string() + "\" 2> \"" + (dir_ / "err.txt").string() + "\"";
-        const int status = std::system(command.c_str());
-#ifdef _WIN32
-        return status;
-#else
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-    }
-
-    std::string read(const std::string& name) { return marovel::readFile(dir_ / name).value_or(""); }
-    std::string file(const std::string& name) { return "\"" + (dir_ / name).string() + "\""; }
-
-    fs::path dir_;
+    int run(const std::string& args, const std::string& input = {}) { return CliFolderTest::run(args, {}, input); }
 };
 
 // Text written with encode comes back unchanged from decode, stored scrambled with CR LF.
