@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <mutex>
 #include <cerrno>
 #include <stdexcept>
 
@@ -77,52 +77,71 @@ struct DecodedChar {
     unsigned char length;  // 0: not a CP932 character
 };
 
-// Every CP932 character decoded once through iconv, so that decoding a field is a table lookup.
-struct DecodeTable {
-    std::array<DecodedChar, 256> singles{};
-    std::vector<DecodedChar> pairs = std::vector<DecodedChar>(65536);
-
-    DecodeTable()
+// Every CP932 character decoded through iconv once, so that decoding a field is a table lookup.
+// The double-byte rows are decoded on first use, one lead byte at a time: a race day touches only
+// a few of them, and start-up stays quick.
+class DecodeTable {
+public:
+    DecodeTable() : cd_(iconv_open("UTF-8", "CP932"))
     {
-        iconv_t cd = iconv_open("UTF-8", "CP932");
-        if (cd == reinterpret_cast<iconv_t>(-1))
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
             throw std::runtime_error("iconv cannot convert between CP932 and UTF-8");
-        const auto decodeOne = [cd](const char* in, size_t inLength, DecodedChar& target) {
-            char buffer[8];
-            char* src = const_cast<char*>(in);
-            char* dst = buffer;
-            size_t srcLeft = inLength;
-            size_t dstLeft = sizeof buffer;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0)
-                return;
-            const auto length = static_cast<size_t>(dst - buffer);
-            if (length == 0 || length > sizeof target.bytes)
-                return;
-            std::copy(buffer, dst, target.bytes);
-            target.length = static_cast<unsigned char>(length);
-        };
         for (unsigned b = 0x80; b < 0x100; ++b) {
             if (isLeadByte(static_cast<unsigned char>(b)))
                 continue;
             const char in[1] = {static_cast<char>(b)};
-            decodeOne(in, 1, singles[b]);
+            decodeOne(in, 1, singles_[b]);
         }
-        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isLeadByte(static_cast<unsigned char>(lead)))
-                continue;
-            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-                const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                decodeOne(in, 2, pairs[lead << 8 | trail]);
-            }
-        }
-        iconv_close(cd);
     }
+    ~DecodeTable() { iconv_close(cd_); }
+    DecodeTable(const DecodeTable&) = delete;
+    DecodeTable& operator=(const DecodeTable&) = delete;
+
+    const DecodedChar& single(unsigned char b) const { return singles_[b]; }
+
+    const DecodedChar& pair(unsigned char lead, unsigned char trail)
+    {
+        std::call_once(rowDone_[lead], [this, lead] { fillRow(lead); });
+        return rows_[lead][trail];
+    }
+
+private:
+    void fillRow(unsigned char lead)
+    {
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            decodeOne(in, 2, rows_[lead][trail]);
+        }
+    }
+
+    void decodeOne(const char* in, size_t inLength, DecodedChar& target)
+    {
+        const std::lock_guard lock(mutex_);
+        char buffer[8];
+        char* src = const_cast<char*>(in);
+        char* dst = buffer;
+        size_t srcLeft = inLength;
+        size_t dstLeft = sizeof buffer;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0)
+            return;
+        const auto length = static_cast<size_t>(dst - buffer);
+        if (length == 0 || length > sizeof target.bytes)
+            return;
+        std::copy(buffer, dst, target.bytes);
+        target.length = static_cast<unsigned char>(length);
+    }
+
+    iconv_t cd_;
+    std::mutex mutex_;
+    std::array<DecodedChar, 256> singles_{};
+    std::array<std::array<DecodedChar, 256>, 256> rows_{};
+    std::array<std::once_flag, 256> rowDone_;
 };
 
-const DecodeTable& decodeTable()
+DecodeTable& decodeTable()
 {
-    static const DecodeTable table;
+    static DecodeTable table;
     return table;
 }
 
@@ -163,7 +182,7 @@ std::string toUtf8(std::string_view cp932)
 {
     if (isAscii(cp932))
         return std::string(cp932);
-    const DecodeTable& table = decodeTable();
+    DecodeTable& table = decodeTable();
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
     for (size_t i = 0; i < cp932.size();) {
@@ -176,13 +195,12 @@ std::string toUtf8(std::string_view cp932)
         if (isLeadByte(b)) {
             if (i + 1 == cp932.size())
                 break;  // a double-byte character cut in half: drop the half
-            const auto code = static_cast<unsigned>(b << 8 | static_cast<unsigned char>(cp932[i + 1]));
-            if (const DecodedChar& c = table.pairs[code]; c.length > 0) {
+            if (const DecodedChar& c = table.pair(b, static_cast<unsigned char>(cp932[i + 1])); c.length > 0) {
                 out.append(c.bytes, c.length);
                 i += 2;
                 continue;
             }
-        } else if (const DecodedChar& c = table.singles[b]; c.length > 0) {
+        } else if (const DecodedChar& c = table.single(b); c.length > 0) {
             out.append(c.bytes, c.length);
             ++i;
             continue;
