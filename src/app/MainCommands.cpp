@@ -2,6 +2,7 @@
 // menus, their shortcuts, and the image buttons that start them.
 
 #include "app/HeaderPanel.h"
+#include "app/OutputCommands.h"
 #include "app/uniMarovel.h"
 
 #include <QAction>
@@ -16,7 +17,7 @@ enum class Cmd {
     None,  // a separator
     DownloadMenu, FlatRate, PayPerFile, OpenData, ChooseRace, PreviousRace, NextRace, Map,
     UserOdds, Filter, OutputMenu, Print, Nyx, IndexFile, BulkFile, Html, ToolsMenu, Options,
-    BetWindow, HelpMenu, Help, SupportPage, ServicePage, Version,
+    BetWindow, HelpMenu, Help, SupportPage, ServicePage, Version, PrintPreview, SavePdf,
 };
 
 enum class Where { File, Race, Tools, Help, PopDownload, PopOutput, PopTools, Pop3, PopH2 };
@@ -53,10 +54,12 @@ constexpr MenuItemSpec menuItems[] = {
     {u"MenuItem1", u"定額制データ(uq3)のダウンロード(&3)...", u"Ctrl+3", Where::PopDownload, Cmd::FlatRate},
     {u"MenuItem3", u"従量制データ(uq2)のダウンロード(&2)...", u"Ctrl+2", Where::PopDownload, Cmd::PayPerFile},
     {u"popPrint", u"印刷(&P)", nullptr, Where::PopOutput, Cmd::Print},
+    {u"popPreview", u"印刷プレビュー(&V)...", nullptr, Where::PopOutput, Cmd::PrintPreview},
+    {u"popPdf", u"PDFに保存...", nullptr, Where::PopOutput, Cmd::SavePdf},
     {u"popNyx", u"コルヴァンNyxシリーズ用買い目ファイルを出力(&G)...", nullptr, Where::PopOutput, Cmd::Nyx},
     {u"popGaibuShisu", u"コルヴァンNyx5用外部指数ファイルを出力(&I)...", nullptr, Where::PopOutput, Cmd::IndexFile},
     {u"popBar1", nullptr, nullptr, Where::PopOutput, Cmd::None, Shown::DeveloperMode},
-    {u"popFennec", u"(開発者用)Fennec!用買い目一括ファイル(&K)...", nullptr, Where::PopOutput, Cmd::BulkFile, Shown::DeveloperMode},
+    {u"popFennec", u"(開発者用)Fennec!用買い目一括ファイル(&K)...", u"Ctrl+K", Where::PopOutput, Cmd::BulkFile, Shown::DeveloperMode},
     {u"popHtml", u"(開発者用)メルマガ用HTMLを出力(&H)...", nullptr, Where::PopOutput, Cmd::Html, Shown::Never},
     {u"popOption", u"オプション(&O)...", nullptr, Where::PopTools, Cmd::Options},
     {u"popKaime", u"買い目の詳細ウインドウを表示(&S)", nullptr, Where::PopTools, Cmd::BetWindow, Shown::Never},
@@ -79,7 +82,7 @@ const QString serviceHomePage = u"https://korvan-online.example.jp/"_qs;
 
 }  // namespace
 
-// Handlers by command; the print and export commands are connected by their own modules.
+// Handlers by command.
 static std::function<void()> handlerFor(TfrmMarovel* w, Cmd cmd, const std::map<Cmd, QMenu*>& popups,
                                         const std::function<void(QMenu*)>& popup,
                                         const std::function<void(int)>& run)
@@ -95,10 +98,6 @@ static std::function<void()> handlerFor(TfrmMarovel* w, Cmd cmd, const std::map<
     case Cmd::UserOdds: return [w] { w->ToggleUserOddsMode(); };
     case Cmd::Filter: return [w] { w->ToggleFilterMode(); };
     case Cmd::None:
-    case Cmd::Print:
-    case Cmd::Nyx:
-    case Cmd::IndexFile:
-    case Cmd::BulkFile:
     case Cmd::Html: return {};
     default: return [=] { run(static_cast<int>(cmd)); };
     }
@@ -116,6 +115,7 @@ void TfrmMarovel::createCommands()
     popTools->setObjectName(u"popTools"_qs);
     pop3->setObjectName(u"pop3"_qs);
     popMenu->setObjectName(u"popMenu"_qs);
+    outputs_ = new OutputCommands(*this, prompter());
     createMenus();
     wireButtons();
 }
@@ -152,6 +152,12 @@ void TfrmMarovel::createMenus()
         case Cmd::SupportPage: openAddress(productSupportPage); break;
         case Cmd::ServicePage: openAddress(serviceHomePage); break;
         case Cmd::Version: showVersion(); break;
+        case Cmd::Print: outputs_->popPrintClick(); break;
+        case Cmd::PrintPreview: outputs_->popPreviewClick(); break;
+        case Cmd::SavePdf: outputs_->popPdfClick(); break;
+        case Cmd::Nyx: outputs_->popNyxClick(); break;
+        case Cmd::IndexFile: outputs_->popGaibuShisuClick(); break;
+        case Cmd::BulkFile: outputs_->popFennecClick(); break;
         default: break;
         }
     };

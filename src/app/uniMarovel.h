@@ -28,6 +28,7 @@ class Prompter;
 class RaceGrid;
 }
 class HeaderPanel;
+class OutputCommands;
 
 // What the main window takes from its surroundings; tests replace the message boxes and the beep.
 struct ShellEnvironment {
@@ -55,6 +56,8 @@ public:
     bool hasStarted() const { return started_; }
     const AppFolders& folders() const { return env_.folders; }
     QAction* command(const QString& objectName) const;
+    // Printing and the export files.
+    OutputCommands* outputCommands() const { return outputs_; }
     // The race view on display in its current row order; null until a race has been shown.
     const RaceView* raceView() const;
     // The race grid's sort key: it lives for the run and survives race changes.
@@ -138,6 +141,7 @@ private:
     QMenu* popTools = nullptr;
     QMenu* pop3 = nullptr;
     std::map<QString, QAction*> actions_;
+    OutputCommands* outputs_ = nullptr;
 };
 
 }  // namespace marovel

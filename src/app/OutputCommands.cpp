@@ -1,0 +1,231 @@
+#include "app/OutputCommands.h"
+
+#include "app/uniMarovel.h"
+#include "export/BulkFile.h"
+#include "export/ExportNames.h"
+#include "export/IndexFile.h"
+#include "export/NyxFile.h"
+#include "export/PrintTitle.h"
+#include "racedata/FileIo.h"
+#include "ui/Prompter.h"
+#include "ui/uniProgress.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace marovel {
+namespace {
+
+const QString overwriteQuestion = u"同名のファイルが存在します。上書きしてもよろしいですか？"_qs;
+const QString noPrinterMessage = u"プリンタが取得できません。処理を中止します。"_qs;
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString fileDialog(QWidget* parent, const SaveRequest& request)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the command asks its own question
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setNameFilter(request.filter);
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(request.offeredName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
+}
+
+std::unique_ptr<QPrinter> defaultPrinter()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+// The main window's own top-level windows on screen (detail, map, bets), menus aside.
+QList<QPointer<QWidget>> visibleCompanions(QWidget& main)
+{
+    QList<QPointer<QWidget>> shown;
+    for (QWidget* child : main.findChildren<QWidget*>())
+        if (child->isWindow() && child->isVisible() && !qobject_cast<QMenu*>(child))
+            shown << child;
+    return shown;
+}
+
+}  // namespace
+
+OutputCommands::OutputCommands(TfrmMarovel& window, ui::Prompter& prompter)
+    : QObject(&window), window_(window), prompter_(prompter), saveDialog_(fileDialog), printerSource_(defaultPrinter)
+{
+    setObjectName(u"outputCommands"_qs);
+}
+
+OutputCommands::~OutputCommands() = default;
+
+RaceModes OutputCommands::modes() const
+{
+    return RaceModes{window_.userOddsMode(), window_.filterMode()};
+}
+
+QString OutputCommands::askFile(const SaveRequest& request)
+{
+    const QString file = saveDialog_(&window_, request);
+    if (file.isEmpty())
+        return {};
+    if (QFileInfo::exists(file) &&
+        prompter_.confirm(&window_, overwriteQuestion, ui::Prompter::Buttons::YesCancel) != ui::Prompter::Answer::Yes)
+        return {};
+    return file;
+}
+
+ui::PrintJob OutputCommands::printJob() const
+{
+    ui::PrintJob job;
+    job.showThirdRun = window_.showThirdRun();
+    const PlannedRace* planned = window_.plannedRace();
+    if (!planned)
+        return job;
+    const ComputedRace& race = planned->race;
+    job.titleLines = PrintTitleLines(race.info.title1, race.info.title2, race.frontRunnerText, planned->bets.plan);
+    // The grid as it stands: its row order, and the popularities typed in manual mode.
+    if (const RaceView* view = window_.raceView()) {
+        job.view = *view;
+    } else {
+        job.view = BuildRaceView(race, MarksOf(planned->bets), planned->modes);
+        ApplySavedSortKey(job.view, window_.sortKey());
+    }
+    return job;
+}
+
+void OutputCommands::popPrintClick()
+{
+    const std::unique_ptr<QPrinter> printer = printerSource_();
+    // A printer that cannot be opened is as good as none.
+    if (!printer || !ui::PrintRace(*printer, printJob()))
+        prompter_.error(&window_, noPrinterMessage);
+}
+
+void OutputCommands::popPreviewClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    const ui::PrintJob job = printJob();
+    QPrintPreviewDialog preview(&printer, &window_);
+    preview.setObjectName(u"printPreview"_qs);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [&job](QPrinter* target) { ui::PrintRace(*target, job); });
+    preview.exec();
+}
+
+void OutputCommands::popPdfClick()
+{
+    const PlannedRace* planned = window_.plannedRace();
+    const QString offered = planned
+        ? u"race"_qs + QString::fromStdString(NyxRaceKey(window_.raceDay().raceLines[planned->race.raceIndex])) + u".pdf"_qs
+        : u"race.pdf"_qs;
+    const QString file = askFile({offered, u"pdf"_qs, u"PDF (*.pdf)"_qs});
+    if (file.isEmpty())
+        return;
+    // The pages are made in memory so that the file is replaced whole, like every other output.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        pdf.setTitle(QFileInfo(file).completeBaseName());
+        pdf.setCreator(u"Marovel"_qs);
+        ui::PrintRace(pdf, printJob());
+    }
+    const QByteArray& bytes = buffer.data();
+    const auto written = writeFileAtomic(toPath(file), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (!written)
+        prompter_.error(&window_, QString::fromStdString(written.error().message));
+}
+
+void OutputCommands::popNyxClick()
+{
+    const QString file = askFile({fromView(NyxFileName), u"kmi"_qs, u"コルヴァンNyxシリーズ 買い目ファイル(*.kmi)"_qs});
+    if (file.isEmpty())
+        return;
+    // With no race on display the plan has no picks and the file is empty.
+    const PlannedRace* planned = window_.plannedRace();
+    const std::string_view raceLine =
+        planned ? std::string_view(window_.raceDay().raceLines[planned->race.raceIndex]) : std::string_view();
+    const auto written = WriteNyxFile(toPath(file), raceLine, planned ? planned->bets.plan : BetPlan{});
+    if (!written)
+        prompter_.error(&window_, QString::fromStdString(written.error().message));
+}
+
+void OutputCommands::popGaibuShisuClick()
+{
+    const QString name = QString::fromStdString(DayFileName(window_.raceDay(), IndexFileExtension));
+    runDayExport({name, u"idx"_qs, u"外部指数ファイル(*.idx)"_qs}, ExportIndexFile);
+}
+
+void OutputCommands::popFennecClick()
+{
+    if (!window_.developerMode())
+        return;
+    const QString name = QString::fromStdString(DayFileName(window_.raceDay(), BulkFileExtension));
+    runDayExport({name, u"kmi"_qs, u"買い目一括ファイル(*.kmi)"_qs}, ExportBulkFile);
+}
+
+void OutputCommands::runDayExport(const SaveRequest& request, DayExport write)
+{
+    cancel_ = false;
+    const QString file = askFile(request);
+    if (file.isEmpty())
+        return;
+    // A write error is shown once the windows are back.
+    const auto outcome = walkBehindProgress(toPath(file), write);
+    if (!outcome)
+        prompter_.error(&window_, QString::fromStdString(outcome.error().message));
+}
+
+Result<BatchOutcome> OutputCommands::walkBehindProgress(const std::filesystem::path& file, DayExport write)
+{
+    const int race = window_.currentRace();
+    const QList<QPointer<QWidget>> companions = visibleCompanions(window_);
+    for (const QPointer<QWidget>& companion : companions)
+        companion->hide();
+    window_.hide();
+    if (!progress_)
+        progress_ = new ui::TfrmProgress(&window_);
+    progress_->onAbort = [this] { cancel_ = true; };
+    progress_->show();
+    progress_->setGauge(0);
+
+    BatchHooks hooks;
+    hooks.serveEvents = [] { QCoreApplication::processEvents(); };
+    hooks.cancelRequested = [this] { return cancel_; };
+    hooks.progress = [this](int percent) {
+        if (progress_)
+            progress_->setGauge(percent);
+    };
+    auto outcome = write(file, window_.raceDay(), window_.folders().dataFolder, modes(), hooks);
+
+    if (race >= 0)
+        window_.ShowRace(race);
+    if (progress_)
+        progress_->close();  // discarding it shows the main window again
+    if (!window_.isVisible())
+        window_.showNormal();
+    for (const QPointer<QWidget>& companion : companions)
+        if (companion)
+            companion->show();
+    return outcome;
+}
+
+}  // namespace marovel

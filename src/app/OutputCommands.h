@@ -1,0 +1,79 @@
+#pragma once
+
+// The output commands of the main window: printing the race on display (default printer, preview,
+// PDF), its bet file, and the two whole-day files that walk every race behind the progress window.
+
+#include "export/BatchWalk.h"
+#include "ui/RacePrinter.h"
+#include "ui/uniProgress.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace marovel {
+
+class TfrmMarovel;
+namespace ui {
+class Prompter;
+}
+
+// What a save dialog offers: the file name, the extension added to a bare name (without the dot)
+// and the filter in the Qt file dialog's form.
+struct SaveRequest {
+    QString offeredName;
+    QString defaultSuffix;
+    QString filter;
+};
+// The chosen file, empty when the user cancelled. Replacing an existing file is asked afterwards.
+using SaveDialog = std::function<QString(QWidget* parent, const SaveRequest& request)>;
+// The printer of the print command; null when the system has none.
+using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
+
+class OutputCommands : public QObject {
+public:
+    OutputCommands(TfrmMarovel& window, ui::Prompter& prompter);
+    ~OutputCommands() override;
+
+    // Tests replace the file dialog and the printer.
+    void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
+    void setPrinterSource(PrinterSource source) { printerSource_ = std::move(source); }
+
+    void popPrintClick();
+    void popPreviewClick();
+    void popPdfClick();
+    void popNyxClick();
+    void popGaibuShisuClick();
+    void popFennecClick();
+
+    // The printout of the race on display.
+    ui::PrintJob printJob() const;
+    // The progress window while a batch command runs, null otherwise.
+    ui::TfrmProgress* progressWindow() const { return progress_; }
+    bool cancelRequested() const { return cancel_; }
+
+private:
+    using DayExport = Result<BatchOutcome> (*)(const std::filesystem::path&, const RaceDayData&,
+                                              const std::filesystem::path&, const RaceModes&, const BatchHooks&);
+
+    // The save dialog, then the overwrite question; empty when either was cancelled.
+    QString askFile(const SaveRequest& request);
+    void runDayExport(const SaveRequest& request, DayExport write);
+    Result<BatchOutcome> walkBehindProgress(const std::filesystem::path& file, DayExport write);
+    RaceModes modes() const;
+
+    TfrmMarovel& window_;
+    ui::Prompter& prompter_;
+    SaveDialog saveDialog_;
+    PrinterSource printerSource_;
+    QPointer<ui::TfrmProgress> progress_;
+    bool cancel_ = false;  // set by the progress window's abort button
+};
+
+}  // namespace marovel
