@@ -130,11 +130,10 @@ void OutputCommands::popPreviewClick()
 
 void OutputCommands::popPdfClick()
 {
+    // race + course code, date and race number: race052009060711.pdf
     const PlannedRace* planned = window_.plannedRace();
-    const QString offered = planned
-        ? u"race"_qs + QString::fromStdString(NyxRaceKey(window_.raceDay().raceLines[planned->race.raceIndex])) + u".pdf"_qs
-        : u"race.pdf"_qs;
-    const QString file = askFile({offered, u"pdf"_qs, u"PDF (*.pdf)"_qs});
+    const std::string key = planned ? NyxRaceKey(window_.raceDay().raceLines[planned->race.raceIndex]) : std::string();
+    const QString file = askFile({u"race"_qs + QString::fromStdString(key) + u".pdf"_qs, u"pdf"_qs, u"PDF (*.pdf)"_qs});
     if (file.isEmpty())
         return;
     // The pages are made in memory so that the file is replaced whole, like every other output.
@@ -149,7 +148,8 @@ void OutputCommands::popPdfClick()
         ui::PrintRace(pdf, printJob());
     }
     const QByteArray& bytes = buffer.data();
-    const auto written = writeFileAtomic(toPath(file), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    const auto written =
+        writeFileAtomic(toPath(file), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
     if (!written)
         prompter_.error(&window_, QString::fromStdString(written.error().message));
 }

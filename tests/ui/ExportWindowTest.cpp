@@ -98,6 +98,8 @@ private slots:
         {
             SampleWindow s;
             s.answer = s.file(u"bulk.kmi"_qs);
+            QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+            QTest::keyClick(s.window.get(), Qt::Key_K, Qt::ControlModifier);
             s.outputs().popFennecClick();
             QVERIFY(s.requests.isEmpty());
             QVERIFY(!QFile::exists(s.answer));

@@ -49,7 +49,7 @@ private slots:
         QTest::newRow("A4 portrait, 18 runners") << 200.0 << 287.0 << 600.0 << true << 18 << 230.0 << true << 1;
         QTest::newRow("A4 portrait, no third run") << 200.0 << 287.0 << 600.0 << false << 18 << 230.0 << true << 1;
         // A wide page keeps the natural size: never enlarged.
-        QTest::newRow("A3 landscape keeps natural size") << 410.0 << 287.0 << 300.0 << true << 18 << 230.0 << false << 1;
+        QTest::newRow("A3 landscape, natural size") << 410.0 << 287.0 << 300.0 << true << 18 << 230.0 << false << 1;
         // A short page spreads the rows over several pages.
         QTest::newRow("short page") << 200.0 << 120.0 << 600.0 << true << 18 << 230.0 << true << 3;
         QTest::newRow("no runners") << 200.0 << 287.0 << 600.0 << true << 0 << 70.0 << true << 1;
