@@ -37,6 +37,7 @@ constexpr int ButtonLeft = 8;
 constexpr int ButtonStep = 42;
 constexpr int ButtonTop = 74;
 
+constexpr int TitleWidth = 600;
 constexpr int TicketLeft = 472;
 constexpr int TicketTop = 3;
 constexpr int TicketStep = 116;
@@ -96,8 +97,8 @@ void HeaderPanel::createTitles()
     imgLogo->installEventFilter(this);
 
     const QString title = u"color: #12306A; font-family: 'ＭＳ Ｐゴシック'; font-size: %1px; %2"_qs;
-    lblTitle1 = makeLabel(this, u"lblTitle1"_qs, {150, 9, 600, 20}, title.arg(15).arg(u"font-weight: bold;"_qs));
-    lblTitle2 = makeLabel(this, u"lblTitle2"_qs, {150, 31, 600, 18}, title.arg(12).arg(QString()));
+    lblTitle1 = makeLabel(this, u"lblTitle1"_qs, {150, 9, TitleWidth, 20}, title.arg(15).arg(u"font-weight: bold;"_qs));
+    lblTitle2 = makeLabel(this, u"lblTitle2"_qs, {150, 31, TitleWidth, 18}, title.arg(12).arg(QString()));
     lblNige = makeLabel(this, u"lblNige"_qs, {150, 51, 318, 18},
                         u"color: #333333; font-family: 'ＭＳ Ｐゴシック'; font-size: 12px; font-weight: bold;"_qs);
 
@@ -145,6 +146,9 @@ void HeaderPanel::showBetPanel(const BetPanel& panel)
 {
     for (int i = 0; i < TicketCount; ++i)
         kai[static_cast<size_t>(i)]->setVisible(panel.banners[static_cast<size_t>(i)]);
+    // The titles stop short of the banners while they show, narrowing their text to fit.
+    for (QLabel* title : {lblTitle1, lblTitle2})
+        title->setFixedWidth(panel.visible() ? TicketLeft - 4 - title->x() : TitleWidth);
     for (QLabel* label : lblKai)
         label->clear();
     // Label names are "lblKai<n>" (one is spelt "lblkai14"): the number picks the label.

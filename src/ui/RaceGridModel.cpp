@@ -56,7 +56,7 @@ RaceGridModel::RaceGridModel(QObject* parent) : QAbstractTableModel(parent), cel
 
 RaceGridModel::~RaceGridModel() = default;
 
-std::shared_ptr<QTextDocument> RaceGridModel::layOut(int column, const std::string& text)
+std::shared_ptr<QTextDocument> RaceGridModel::layOut(int column, const std::string& text) const
 {
     auto document = std::make_shared<QTextDocument>();
     document->setUndoRedoEnabled(false);
@@ -75,6 +75,7 @@ std::shared_ptr<QTextDocument> RaceGridModel::layOut(int column, const std::stri
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(format);
     document->setTextWidth(Grid1Columns[static_cast<size_t>(column)].width - 2 * GridCellPadding);
+    document->size();  // lays the text out now, not in the middle of painting
     return document;
 }
 
@@ -82,18 +83,17 @@ void RaceGridModel::setView(RaceView view)
 {
     beginResetModel();
     view_ = std::move(view);
+    // Documents of cells that show the same text as before are kept; the others are laid out
+    // when first drawn, so a hidden column costs nothing.
     std::map<DocumentKey, std::shared_ptr<QTextDocument>> kept;
-    documents_.clear();
-    documents_.reserve(view_.rows.size() * Grid1ColumnCount);
-    for (const RaceViewRow& row : view_.rows) {
+    documents_.assign(view_.rows.size() * Grid1ColumnCount, nullptr);
+    for (size_t r = 0; r < view_.rows.size(); ++r) {
         for (int c = 0; c < Grid1ColumnCount; ++c) {
-            DocumentKey key{c, row.cells[static_cast<size_t>(c)]};
-            auto& slot = kept[key];
-            if (!slot) {
-                const auto old = cache_.find(key);
-                slot = old != cache_.end() ? old->second : layOut(c, key.second);
+            DocumentKey key{c, view_.rows[r].cells[static_cast<size_t>(c)]};
+            if (const auto old = cache_.find(key); old != cache_.end()) {
+                documents_[r * Grid1ColumnCount + static_cast<size_t>(c)] = old->second;
+                kept.insert(*old);
             }
-            documents_.push_back(slot);
         }
     }
     cache_ = std::move(kept);
@@ -113,7 +113,20 @@ const QTextDocument* RaceGridModel::document(const QModelIndex& index) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return nullptr;
-    return documents_[static_cast<size_t>(index.row() * Grid1ColumnCount + index.column())].get();
+    return documentAt(index.row(), index.column());
+}
+
+const QTextDocument* RaceGridModel::documentAt(int row, int column) const
+{
+    auto& document = documents_[static_cast<size_t>(row * Grid1ColumnCount + column)];
+    if (!document) {
+        const std::string& text = view_.rows[static_cast<size_t>(row)].cells[static_cast<size_t>(column)];
+        auto& cached = cache_[{column, text}];
+        if (!cached)
+            cached = layOut(column, text);
+        document = cached;
+    }
+    return document.get();
 }
 
 int RaceGridModel::rowCount(const QModelIndex& parent) const
@@ -139,7 +152,7 @@ QVariant RaceGridModel::cellData(int row, int column, int role) const
     const std::string& text = cells.cells[static_cast<size_t>(column)];
     switch (role) {
     case Qt::DisplayRole:
-        return documents_[static_cast<size_t>(row * Grid1ColumnCount + column)]->toPlainText();
+        return documentAt(row, column)->toPlainText();
     case Qt::EditRole:
         return column == ColPopularity ? popularityEntry(text) : toQString(text);
     case MiniHtmlRole:
@@ -215,11 +228,7 @@ bool RaceGridModel::setData(const QModelIndex& index, const QVariant& value, int
         return false;
     const int row = index.row();
     ChoosePopularity(view_, row, entry);
-    const std::string& text = view_.rows[static_cast<size_t>(row)].cells[ColPopularity];
-    auto& slot = cache_[{ColPopularity, text}];
-    if (!slot)
-        slot = layOut(ColPopularity, text);
-    documents_[static_cast<size_t>(row * Grid1ColumnCount + ColPopularity)] = slot;
+    documents_[static_cast<size_t>(row * Grid1ColumnCount + ColPopularity)] = nullptr;
     emit dataChanged(index, index);
     emit popularityChosen(row);
     return true;

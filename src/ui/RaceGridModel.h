@@ -2,7 +2,7 @@
 
 // The race view as a Qt table model: the core's race view hands out the texts, colours, borders
 // and badges; this model turns them into ready values per role and keeps one laid-out text
-// document per cell, made when the view is set, so that painting only draws.
+// document per cell, made once per race, so that painting only draws.
 
 #include "index/RaceView.h"
 
@@ -41,7 +41,7 @@ public:
     explicit RaceGridModel(QObject* parent = nullptr);
     ~RaceGridModel() override;
 
-    // Replaces the race; documents of unchanged cells are kept, the others laid out once here.
+    // Replaces the race; documents of unchanged cells are kept, the others laid out once.
     void setView(RaceView view);
     const RaceView& view() const { return view_; }
     bool hasRace() const { return !view_.rows.empty(); }
@@ -65,12 +65,15 @@ signals:
 
 private:
     using DocumentKey = std::pair<int, std::string>;  // column, cell text
-    std::shared_ptr<QTextDocument> layOut(int column, const std::string& text);
+    std::shared_ptr<QTextDocument> layOut(int column, const std::string& text) const;
+    const QTextDocument* documentAt(int row, int column) const;
     QVariant cellData(int row, int column, int role) const;
 
     RaceView view_;
-    std::vector<std::shared_ptr<QTextDocument>> documents_;  // row * columns + column
-    std::map<DocumentKey, std::shared_ptr<QTextDocument>> cache_;  // the current race's documents
+    // Laid out on first use and kept: one per cell (row * columns + column), shared by cells
+    // of the same column and text.
+    mutable std::vector<std::shared_ptr<QTextDocument>> documents_;
+    mutable std::map<DocumentKey, std::shared_ptr<QTextDocument>> cache_;
     QFont cellFont_;
     bool editable_ = false;
 };

@@ -1,0 +1,175 @@
+// The bet panel and the marks on the main window: banners and label texts of each layout, the
+// marks and the bomb picture in the race grid, and the filter mode with and without a
+// front-runner longshot in the race.
+
+#include "UiTestSupport.h"
+
+#include "app/HeaderPanel.h"
+#include "ui/RaceGrid.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace marovel;
+using namespace marovel::test;
+
+class BetPanelTest : public QObject {
+    Q_OBJECT
+
+private:
+    struct Window {
+        Sandbox box;
+        RecordingPrompter prompter;
+        int beeps = 0;
+        std::unique_ptr<TfrmMarovel> w;
+    };
+
+    static std::unique_ptr<Window> open(int races = 12)
+    {
+        auto window = std::make_unique<Window>();
+        window->box.writeSampleDay(races);
+        window->w = std::make_unique<TfrmMarovel>(window->box.environment(window->prompter, window->beeps));
+        window->w->show();
+        [&] { QTRY_COMPARE(window->w->currentRace(), 0); }();
+        return window;
+    }
+
+    // Shows the first race whose plan has picks and the given layout; -1 when none has.
+    static int findRace(TfrmMarovel& w, BetLayout layout)
+    {
+        for (int k = 0; k < w.raceDay().raceCount; ++k) {
+            w.ShowRace(k);
+            const PlannedRace& p = *w.plannedRace();
+            if (p.bets.eligible && p.bets.plan.layout == layout)
+                return k;
+        }
+        return -1;
+    }
+
+    static QStringList sortedMarks(std::initializer_list<const char16_t*> marks)
+    {
+        QStringList cells;
+        for (const char16_t* mark : marks)
+            cells << u"<BR><P ALIGN=\"center\">"_qs + QString::fromUtf16(mark) + u"</P>"_qs;
+        cells.sort();
+        return cells;
+    }
+
+    static QLabel* label(const TfrmMarovel& w, const QString& name) { return w.findChild<QLabel*>(name); }
+
+    // The banners shown and every label's text agree with the core's panel.
+    static void checkPanel(const TfrmMarovel& w)
+    {
+        const BetPanel& panel = w.plannedRace()->bets.panel;
+        for (size_t b = 0; b < BannerNames.size(); ++b)
+            QCOMPARE(label(w, u"kai%1"_qs.arg(b))->isVisibleTo(w.centralWidget()), panel.banners[b]);
+        for (int n = 0; n < HeaderPanel::TicketLabelCount; ++n) {
+            const std::string name = n == 14 ? "lblkai14" : "lblKai" + std::to_string(n);
+            QCOMPARE(label(w, u"lblKai%1"_qs.arg(n))->text(), QString::fromStdString(panel.text(name)));
+        }
+    }
+
+    // The 印 cells show the builder's marks, the bomb where it says.
+    static void checkMarks(const TfrmMarovel& w)
+    {
+        const RaceMarks marks = MarksOf(w.plannedRace()->bets);
+        const auto* model = w.raceGrid()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const int horse = HorseNumberFromCell(w.raceView()->rows[static_cast<size_t>(r)].cells[ColHorse]);
+            const RunnerMark& mark = marks.runners[static_cast<size_t>(horse - 1)];
+            QCOMPARE(model->index(r, ColMark).data(ui::RaceGridModel::MiniHtmlRole).toString().toStdString(), mark.cell);
+            QCOMPARE(model->index(r, ColMark).data(ui::RaceGridModel::BombRole).toBool(), mark.bomb);
+        }
+    }
+
+    static QStringList markTexts(const TfrmMarovel& w)
+    {
+        QStringList marks;
+        for (const RaceViewRow& row : w.raceView()->rows)
+            if (!row.cells[ColMark].empty())
+                marks << QString::fromStdString(row.cells[ColMark]);
+        marks.sort();
+        return marks;
+    }
+
+private slots:
+    // Standard layout: kai0 to kai3 with the picks, ◎ ○ and four △ in the grid.
+    void standardPanel()
+    {
+        auto window = open();
+        TfrmMarovel& w = *window->w;
+        QVERIFY(findRace(w, BetLayout::Standard) >= 0);
+        checkPanel(w);
+        checkMarks(w);
+        QCOMPARE(label(w, u"lblKai0"_qs)->text(), u"9点"_qs);
+        QCOMPARE(label(w, u"lblKai18"_qs)->text(), u"3連単"_qs);
+        QCOMPARE(markTexts(w), sortedMarks({u"◎", u"○", u"△", u"△", u"△", u"△"}));
+    }
+
+    // Filter mode with a flagged runner: ●~ and the bomb on pick 2, the standard banners, the
+    // long-shot row highlighted; switching back restores the standard plan.
+    void filterModeWithALongshot()
+    {
+        auto window = open();
+        TfrmMarovel& w = *window->w;
+        w.ToggleFilterMode();
+        QVERIFY(findRace(w, BetLayout::LongshotAxis) >= 0);
+        w.ToggleFilterMode();
+        const BetPlan standard = w.plannedRace()->bets.plan;
+        w.ToggleFilterMode();
+        const BetPlan& plan = w.plannedRace()->bets.plan;
+        QCOMPARE(plan.layout, BetLayout::LongshotAxis);
+        // Pick 2 is the longshot, so the codes change unless it was pick 2 already.
+        QVERIFY(plan.quinellaCodes != standard.quinellaCodes || plan.picks[1] == standard.picks[1]);
+        checkPanel(w);
+        checkMarks(w);
+        QVERIFY(markTexts(w).contains(u"<BR><P ALIGN=\"center\">●~</P>"_qs));
+        const RaceView& view = *w.raceView();
+        bool highlighted = false;
+        for (int r = 0; r < static_cast<int>(view.rows.size()); ++r)
+            highlighted |= Grid1GetCellColor(view, r, ColName).background == Rgb{0xFFFF99};
+        QVERIFY(highlighted);
+        w.ToggleFilterMode();
+        QCOMPARE(w.plannedRace()->bets.plan.quinellaCodes, standard.quinellaCodes);
+        QCOMPARE(w.plannedRace()->bets.plan.layout, BetLayout::Standard);
+        checkPanel(w);
+    }
+
+    // Filter mode without a flagged runner: one axis, kai4 and kai5, ◎ and five △, no quinella.
+    void filterModeWithoutALongshot()
+    {
+        auto window = open();
+        TfrmMarovel& w = *window->w;
+        w.ToggleFilterMode();
+        QVERIFY(findRace(w, BetLayout::SingleAxis) >= 0);
+        const BetPlan& plan = w.plannedRace()->bets.plan;
+        QCOMPARE(plan.layout, BetLayout::SingleAxis);
+        for (const std::string& code : plan.quinellaCodes)
+            QCOMPARE(code, std::string(UnusedCode));
+        checkPanel(w);
+        checkMarks(w);
+        QVERIFY(label(w, u"kai4"_qs)->isVisibleTo(w.centralWidget()));
+        QVERIFY(!label(w, u"kai0"_qs)->isVisibleTo(w.centralWidget()));
+        QCOMPARE(markTexts(w), sortedMarks({u"◎", u"△", u"△", u"△", u"△", u"△"}));
+    }
+
+    // A race without a plan hides every banner and leaves the 印 column empty.
+    void raceWithoutPlanHidesThePanel()
+    {
+        auto window = open();
+        TfrmMarovel& w = *window->w;
+        int race = -1;
+        for (int k = 0; k < w.raceDay().raceCount && race < 0; ++k) {
+            w.ShowRace(k);
+            if (!w.plannedRace()->bets.eligible)
+                race = k;
+        }
+        if (race < 0)
+            QSKIP("every race of the sample day has a plan");
+        checkPanel(w);
+        QVERIFY(markTexts(w).isEmpty());
+    }
+};
+
+QTEST_MAIN(BetPanelTest)
+#include "BetPanelTest.moc"
