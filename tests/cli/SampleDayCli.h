@@ -4,6 +4,7 @@
 // fresh working folder per test. The settings folder is empty unless a test writes the desktop
 // program's settings into it.
 
+#include "common/TempFolder.h"
 #include "CliRunner.h"
 #include "../export/SampleDayFixture.h"
 
@@ -22,7 +23,7 @@ class SampleDayCli : public CliFolderTest {
 protected:
     static void SetUpTestSuite()
     {
-        dataDir_ = std::filesystem::temp_directory_path() / "marovel-cli-sample-day";
+        dataDir_ = uniqueTempFolder("cli-sample-day");
         std::filesystem::remove_all(dataDir_);
         ASSERT_TRUE(WriteSampleDay(MakeSampleDay(SampleOptions{}), dataDir_));
         day_ = new RaceDayData;

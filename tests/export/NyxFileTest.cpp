@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "bets/BetCodes.h"
 #include "export/ExportNames.h"
 #include "export/NyxFile.h"
@@ -69,10 +70,11 @@ class NyxFile : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::path(MAROVEL_BINARY_DIR) / "test-tmp" / "nyx-file";
+        folder_ = marovel::test::uniqueTempFolder("nyx-file");
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
     std::filesystem::path folder_;
 };
 

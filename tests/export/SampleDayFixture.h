@@ -3,6 +3,7 @@
 // The sample race day written into a fresh folder under the build tree and loaded, for the
 // end-to-end export tests.
 
+#include "common/TempFolder.h"
 #include "bets/PlannedRace.h"
 #include "racedata/RaceDay.h"
 #include "racedata/SampleDay.h"
@@ -29,7 +30,7 @@ class SampleDayTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder_ = std::filesystem::path(MAROVEL_BINARY_DIR) / "test-tmp" / "export-sample-day";
+        folder_ = uniqueTempFolder("export-sample-day");
         std::filesystem::remove_all(folder_);
         ASSERT_TRUE(WriteSampleDay(MakeSampleDay(SampleOptions{}), folder_));
         std::filesystem::create_directories(folder_ / "out");
@@ -41,6 +42,7 @@ protected:
     {
         delete day_;
         day_ = nullptr;
+        std::filesystem::remove_all(folder_);
     }
 
     static const RaceDayData& day() { return *day_; }

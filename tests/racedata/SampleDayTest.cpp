@@ -1,3 +1,4 @@
+#include "common/TempFolder.h"
 #include "racedata/SampleDay.h"
 
 #include "index/CourseTable.h"
@@ -25,7 +26,7 @@ protected:
     static void SetUpTestSuite()
     {
         sample_ = new SampleDay(MakeSampleDay(SampleOptions{}));
-        folder_ = fs::path(MAROVEL_BINARY_DIR) / "test-tmp" / "racedata-sample-day";
+        folder_ = marovel::test::uniqueTempFolder("racedata-sample-day");
         fs::remove_all(folder_);
         ASSERT_TRUE(WriteSampleDay(*sample_, folder_));
         day_ = new RaceDayData;
@@ -35,6 +36,7 @@ protected:
     {
         delete day_;
         delete sample_;
+        fs::remove_all(folder_);
     }
     static const SampleDay& sample() { return *sample_; }
     static const RaceDayData& day() { return *day_; }
