@@ -18,13 +18,6 @@ std::optional<int> nextRace(int currentRace, int raceCount)
     return std::nullopt;
 }
 
-WindowSize fittedWindowSize(int runnerCount, bool showThirdRun)
-{
-    constexpr int rowHeight = 41;
-    constexpr int chrome = 156;
-    return {showThirdRun ? 1154 : 937, (runnerCount + 1) * rowHeight + chrome};
-}
-
 int parseIntSetting(std::string_view text, int fallback)
 {
     while (!text.empty() && text.front() == ' ')

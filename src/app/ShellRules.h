@@ -12,19 +12,10 @@ namespace marovel::shell {
 std::optional<int> previousRace(int currentRace);
 std::optional<int> nextRace(int currentRace, int raceCount);
 
-struct WindowSize {
-    int width = 0;
-    int height = 0;
-};
-
-// Size of a window fitted to a race of the given runner count (rows: header + runners).
-WindowSize fittedWindowSize(int runnerCount, bool showThirdRun);
-
 inline constexpr int MinTrackWidth = 503;
 inline constexpr int MaxTrackWidth = 1170;
 inline constexpr int DefaultWidth = 690;
 inline constexpr int DefaultHeight = 700;
-inline constexpr int ThirdRunColumnWidth = 217;
 
 // Stored values are strings: a missing or non-numeric text reads as the default.
 int parseIntSetting(std::string_view text, int fallback);

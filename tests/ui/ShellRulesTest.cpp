@@ -34,15 +34,6 @@ private slots:
         QCOMPARE(nextRace(current, count).value_or(-1), next);
     }
 
-    // A fitted window is (runners + 1) x 41 + 156 high, 937 wide, 1154 with the third-last run.
-    void fitting()
-    {
-        QCOMPARE(fittedWindowSize(16, false).height, 853);
-        QCOMPARE(fittedWindowSize(16, false).width, 937);
-        QCOMPARE(fittedWindowSize(16, true).width, 1154);
-        QCOMPARE(fittedWindowSize(0, false).height, 197);
-    }
-
     // Stored texts: decimal numbers, anything else reads as the default; booleans are numbers.
     void storedValues_data()
     {
