@@ -17,22 +17,9 @@ class BetPanelTest : public QObject {
     Q_OBJECT
 
 private:
-    struct Window {
-        Sandbox box;
-        RecordingPrompter prompter;
-        int beeps = 0;
-        std::unique_ptr<TfrmMarovel> w;
-    };
+    using Window = OpenWindow;
 
-    static std::unique_ptr<Window> open(int races = 12)
-    {
-        auto window = std::make_unique<Window>();
-        window->box.writeSampleDay(races);
-        window->w = std::make_unique<TfrmMarovel>(window->box.environment(window->prompter, window->beeps));
-        window->w->show();
-        [&] { QTRY_COMPARE(window->w->currentRace(), 0); }();
-        return window;
-    }
+    static std::unique_ptr<Window> open(int races = 12) { return openWindowOnSampleDay(races); }
 
     // Shows the first race whose plan has picks and the given layout; -1 when none has.
     static int findRace(TfrmMarovel& w, BetLayout layout)

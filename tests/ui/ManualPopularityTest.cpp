@@ -17,11 +17,7 @@ class ManualPopularityTest : public QObject {
     Q_OBJECT
 
 private:
-    struct Window {
-        Sandbox box;
-        RecordingPrompter prompter;
-        int beeps = 0;
-        std::unique_ptr<TfrmMarovel> w;
+    struct Window : OpenWindow {
         int race = -1;  // a race with picks
     };
 

@@ -53,4 +53,15 @@ QString Sandbox::storeFile() const
     return path(u"config/Marovel.conf"_qs);
 }
 
+std::unique_ptr<OpenWindow> openWindowOnSampleDay(int races)
+{
+    auto window = std::make_unique<OpenWindow>();
+    window->box.writeSampleDay(races);
+    window->w = std::make_unique<TfrmMarovel>(window->box.environment(window->prompter, window->beeps));
+    window->w->show();
+    if (!QTest::qWaitFor([&] { return window->w->currentRace() == 0; }))
+        QTest::qFail("race 0 was not shown", __FILE__, __LINE__);
+    return window;
+}
+
 }  // namespace marovel::test

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace marovel::test {
 
 class RecordingPrompter final : public ui::Prompter {
@@ -42,5 +44,16 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// The main window opened on a sample race day in its own sandbox, race 0 shown.
+struct OpenWindow {
+    Sandbox box;
+    RecordingPrompter prompter;
+    int beeps = 0;
+    std::unique_ptr<TfrmMarovel> w;
+};
+
+// Fails the running test when race 0 does not come up in time.
+std::unique_ptr<OpenWindow> openWindowOnSampleDay(int races);
 
 }  // namespace marovel::test
