@@ -2,15 +2,12 @@
 // 18-runner race until the grid has painted, and start-up until race 0 is shown and painted.
 // Run: QT_QPA_PLATFORM=offscreen marovel-grid-bench [runs]
 
-#include "app/uniMarovel.h"
-#include "racedata/SampleDay.h"
-#include "ui/Prompter.h"
+#include "BenchSandbox.h"
+
 #include "ui/RaceGrid.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,25 +15,6 @@
 #include <vector>
 
 namespace {
-
-class QuietPrompter final : public marovel::ui::Prompter {
-public:
-    void error(QWidget*, const QString& text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    void information(QWidget*, const QString&) override {}
-    Answer confirm(QWidget*, const QString&, Buttons) override { return Answer::Yes; }
-};
-
-double median(std::vector<double> values)
-{
-    std::ranges::sort(values);
-    return values[values.size() / 2];
-}
-
-void report(const char* what, const std::vector<double>& millis)
-{
-    std::printf("%-40s median %7.2f ms  min %7.2f ms  max %7.2f ms  (%zu runs)\n", what, median(millis),
-                *std::ranges::min_element(millis), *std::ranges::max_element(millis), millis.size());
-}
 
 std::unique_ptr<marovel::TfrmMarovel> startWindow(const marovel::ShellEnvironment& env)
 {
@@ -71,18 +49,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 50;
-    QTemporaryDir dir;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(u"config"_qs));
-    const auto data = marovel::toPath(dir.filePath(u"data"_qs));
-    if (!marovel::WriteSampleDay(marovel::MakeSampleDay({}), data))
+    marovel::bench::BenchSandbox sandbox;
+    if (!sandbox.ok)
         return 1;
-    QuietPrompter prompter;
-    marovel::ShellEnvironment env;
-    env.folders.programFolder = marovel::toPath(dir.path());
-    env.folders.dataFolder = data;
-    env.folders.iniFile = dir.filePath(u"marovel.ini"_qs);
-    env.prompter = &prompter;
-    env.beep = [] {};
+    const marovel::ShellEnvironment& env = sandbox.env;
 
     std::vector<double> startUp;
     for (int i = 0; i < std::min(runs, 10); ++i) {
@@ -103,7 +73,7 @@ int main(int argc, char** argv)
         window->raceGrid()->viewport()->repaint();
         switching.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    report("race switch until the grid has painted", switching);
-    report("start-up until race 0 is painted", startUp);
+    marovel::bench::report("race switch until the grid has painted", switching);
+    marovel::bench::report("start-up until race 0 is painted", startUp);
     return 0;
 }
