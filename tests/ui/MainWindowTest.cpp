@@ -23,15 +23,23 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<Sandbox> box_;
+    std::unique_ptr<RecordingPrompter> prompter_;
+    int beeps_ = 0;
+
     static QString label(const TfrmMarovel& w, const char* name)
     {
         return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
     }
-    static void start(TfrmMarovel& w)
+    // Opens the main window on this test's sandbox and waits until it has started.
+    std::unique_ptr<TfrmMarovel> open()
     {
-        w.show();
-        QTRY_VERIFY(w.hasStarted());
+        auto w = std::make_unique<TfrmMarovel>(box_->environment(*prompter_, beeps_));
+        w->show();
+        if (!QTest::qWaitFor([&] { return w->hasStarted(); }))
+            QTest::qFail("the window did not start", __FILE__, __LINE__);
         QTest::qWait(0);
+        return w;
     }
     static void drop(TfrmMarovel& w, const QString& file)
     {
@@ -44,44 +52,44 @@ private:
     }
 
 private slots:
+    // Every test starts on its own empty sandbox with nothing recorded.
+    void init()
+    {
+        box_ = std::make_unique<Sandbox>();
+        prompter_ = std::make_unique<RecordingPrompter>();
+        beeps_ = 0;
+    }
+
     // With an empty store the window is 690 x 700 and centred, shows no race and has both modes off.
     void firstStartUsesDefaults()
     {
-        Sandbox box;
-        RecordingPrompter prompter;
-        int beeps = 0;
-        TfrmMarovel w(box.environment(prompter, beeps));
-        start(w);
+        auto w = open();
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        QCOMPARE(w.frameGeometry().size(), QSize(690, 700));
-        QCOMPARE(w.frameGeometry().topLeft(), QPoint(screen.width() / 2 - 345, screen.height() / 2 - 350));
-        QCOMPARE(w.currentRace(), -1);
-        QVERIFY(w.findChild<QTableView*>(u"Grid1"_qs)->isHidden());
-        QVERIFY(!w.userOddsMode());
-        QVERIFY(!w.filterMode());
-        QCOMPARE(label(w, "staUserOdds"), QString());
-        QVERIFY(w.raceMenu()->actions().isEmpty());
-        QVERIFY(!w.command(u"popFennec"_qs)->isVisible());
-        QVERIFY(!w.command(u"popBar1"_qs)->isVisible());
+        QCOMPARE(w->frameGeometry().size(), QSize(690, 700));
+        QCOMPARE(w->frameGeometry().topLeft(), QPoint(screen.width() / 2 - 345, screen.height() / 2 - 350));
+        QCOMPARE(w->currentRace(), -1);
+        QVERIFY(w->findChild<QTableView*>(u"Grid1"_qs)->isHidden());
+        QVERIFY(!w->userOddsMode());
+        QVERIFY(!w->filterMode());
+        QCOMPARE(label(*w, "staUserOdds"), QString());
+        QVERIFY(w->raceMenu()->actions().isEmpty());
+        QVERIFY(!w->command(u"popFennec"_qs)->isVisible());
+        QVERIFY(!w->command(u"popBar1"_qs)->isVisible());
     }
 
     // Closing writes every value as text; the next start reads them back, modes and size included.
     void settingsRoundTrip()
     {
-        Sandbox box;
-        RecordingPrompter prompter;
-        int beeps = 0;
         {
-            TfrmMarovel w(box.environment(prompter, beeps));
-            start(w);
-            w.ToggleUserOddsMode();
-            w.ToggleFilterMode();
-            QCOMPARE(label(w, "staUserOdds"), u"人気手入力モード"_qs);
-            w.setOuterSize(800, 600);
-            w.move(40, 50);
-            w.close();
+            auto w = open();
+            w->ToggleUserOddsMode();
+            w->ToggleFilterMode();
+            QCOMPARE(label(*w, "staUserOdds"), u"人気手入力モード"_qs);
+            w->setOuterSize(800, 600);
+            w->move(40, 50);
+            w->close();
         }
-        QSettings store(box.storeFile(), QSettings::IniFormat);
+        QSettings store(box_->storeFile(), QSettings::IniFormat);
         QCOMPARE(store.value(u"frmMain/Width"_qs).toString(), u"800"_qs);
         QCOMPARE(store.value(u"frmMain/Height"_qs).toString(), u"600"_qs);
         QCOMPARE(store.value(u"frmMain/Height2"_qs).toString(), u"600"_qs);
@@ -91,173 +99,143 @@ private slots:
         QCOMPARE(store.value(u"frmMain/AutoResize"_qs).toString(), u"1"_qs);
         QCOMPARE(store.value(u"frmMain/Show3Sou"_qs).toString(), u"0"_qs);
         QCOMPARE(store.value(u"frmZypNavi/gProvider"_qs).toString(), u"-1"_qs);
-        QCOMPARE(store.value(u"frmZypNavi/gDir"_qs).toString(), box.path(u"My ZypData/"_qs));
+        QCOMPARE(store.value(u"frmZypNavi/gDir"_qs).toString(), box_->path(u"My ZypData/"_qs));
         QCOMPARE(store.value(u"frmZypNavi/gSaisinOnly"_qs).toString(), u"1"_qs);
         // The secrets stay out of the store until they can be enciphered.
         QVERIFY(!store.contains(u"frmZypNavi/gPass"_qs));
         QVERIFY(!store.contains(u"frmZypNavi/gBitCash"_qs));
 
-        TfrmMarovel again(box.environment(prompter, beeps));
-        start(again);
-        QCOMPARE(again.frameGeometry(), QRect(40, 50, 800, 600));
-        QVERIFY(again.userOddsMode());
-        QVERIFY(again.filterMode());
-        QCOMPARE(label(again, "staUserOdds"), u"人気手入力モード"_qs);
+        auto again = open();
+        QCOMPARE(again->frameGeometry(), QRect(40, 50, 800, 600));
+        QVERIFY(again->userOddsMode());
+        QVERIFY(again->filterMode());
+        QCOMPARE(label(*again, "staUserOdds"), u"人気手入力モード"_qs);
     }
 
     // Closed while rolled up: Height is the small height, Height2 the full one, used at the next start.
     void rolledUpCloseReopensAtFullHeight()
     {
-        Sandbox box;
-        RecordingPrompter prompter;
-        int beeps = 0;
         {
-            TfrmMarovel w(box.environment(prompter, beeps));
-            start(w);
-            w.setOuterSize(700, 640);
-            w.setRolledUp(true);
-            QVERIFY(w.frameGeometry().height() < 100);
-            w.close();
+            auto w = open();
+            w->setOuterSize(700, 640);
+            w->setRolledUp(true);
+            QVERIFY(w->frameGeometry().height() < 100);
+            w->close();
         }
-        QSettings store(box.storeFile(), QSettings::IniFormat);
+        QSettings store(box_->storeFile(), QSettings::IniFormat);
         QVERIFY(store.value(u"frmMain/Height"_qs).toString().toInt() < 100);
         QCOMPARE(store.value(u"frmMain/Height2"_qs).toString(), u"640"_qs);
-        TfrmMarovel again(box.environment(prompter, beeps));
-        start(again);
-        QCOMPARE(again.frameGeometry().height(), 640);
+        auto again = open();
+        QCOMPARE(again->frameGeometry().height(), 640);
     }
 
     // Bad stored texts read as defaults; the ini's developer mode shows the bulk bet-file item.
     void badValuesAndDeveloperMode()
     {
-        Sandbox box;
         {
-            QSettings store(box.storeFile(), QSettings::IniFormat);
+            QSettings store(box_->storeFile(), QSettings::IniFormat);
             store.setValue(u"frmMain/Width"_qs, u"wide"_qs);
             store.setValue(u"frmMain/Height"_qs, u""_qs);
-            QSettings ini(box.path(u"program/marovel.ini"_qs), QSettings::IniFormat);
+            QSettings ini(box_->path(u"program/marovel.ini"_qs), QSettings::IniFormat);
             ini.setValue(u"Option/DeveloperMode"_qs, u"1"_qs);
         }
-        RecordingPrompter prompter;
-        int beeps = 0;
-        TfrmMarovel w(box.environment(prompter, beeps));
-        start(w);
-        QCOMPARE(w.frameGeometry().size(), QSize(690, 700));
-        QVERIFY(w.command(u"popFennec"_qs)->isVisible());
-        QVERIFY(w.command(u"popBar1"_qs)->isVisible());
-        QVERIFY(!w.command(u"FennecK1"_qs)->isVisible());
+        auto w = open();
+        QCOMPARE(w->frameGeometry().size(), QSize(690, 700));
+        QVERIFY(w->command(u"popFennec"_qs)->isVisible());
+        QVERIFY(w->command(u"popBar1"_qs)->isVisible());
+        QVERIFY(!w->command(u"FennecK1"_qs)->isVisible());
     }
 
     // Without data, choosing a race, previous and next only beep.
     void noDataOnlyBeeps()
     {
-        Sandbox box;
-        RecordingPrompter prompter;
-        int beeps = 0;
-        TfrmMarovel w(box.environment(prompter, beeps));
-        start(w);
-        w.ChooseRace();
-        w.PreviousRace();
-        w.NextRace();
-        QCOMPARE(beeps, 3);
-        QCOMPARE(w.currentRace(), -1);
+        auto w = open();
+        w->ChooseRace();
+        w->PreviousRace();
+        w->NextRace();
+        QCOMPARE(beeps_, 3);
+        QCOMPARE(w->currentRace(), -1);
     }
 
     // The stored race day comes back at start: 36 menu items with their captions, race 0 shown,
     // the window fitted, the ends of the day beep, and a menu item shows its race.
     void raceListAndStepping()
     {
-        Sandbox box;
-        box.writeSampleDay(36);
-        RecordingPrompter prompter;
-        int beeps = 0;
-        TfrmMarovel w(box.environment(prompter, beeps));
-        start(w);
-        QTRY_COMPARE(w.currentRace(), 0);
-        const QList<QAction*> items = w.raceMenu()->actions();
+        box_->writeSampleDay(36);
+        auto w = open();
+        QTRY_COMPARE(w->currentRace(), 0);
+        const QList<QAction*> items = w->raceMenu()->actions();
         QCOMPARE(items.size(), 36);
         for (int k = 0; k < 36; ++k)
-            QCOMPARE(items[k]->text(), QString::fromStdString(w.raceDay().races[k].menuCaption));
-        QCOMPARE(label(w, "lblTitle1"), QString::fromStdString(w.raceDay().races[0].title1));
-        QVERIFY(w.findChild<QTableView*>(u"Grid1"_qs)->isVisible());
-        const int runners = w.raceDay().runnerRange(0)->count;
-        QCOMPARE(w.frameGeometry().size(), QSize(937, (runners + 1) * 41 + 156));
+            QCOMPARE(items[k]->text(), QString::fromStdString(w->raceDay().races[k].menuCaption));
+        QCOMPARE(label(*w, "lblTitle1"), QString::fromStdString(w->raceDay().races[0].title1));
+        QVERIFY(w->findChild<QTableView*>(u"Grid1"_qs)->isVisible());
+        const int runners = w->raceDay().runnerRange(0)->count;
+        QCOMPARE(w->frameGeometry().size(), QSize(937, (runners + 1) * 41 + 156));
 
-        w.PreviousRace();
-        QCOMPARE(beeps, 1);
+        w->PreviousRace();
+        QCOMPARE(beeps_, 1);
         items[11]->trigger();
-        QCOMPARE(w.currentRace(), 11);
-        QCOMPARE(label(w, "lblTitle2"), QString::fromStdString(w.raceDay().races[11].title2));
-        w.PreviousRace();
-        QCOMPARE(w.currentRace(), 10);
+        QCOMPARE(w->currentRace(), 11);
+        QCOMPARE(label(*w, "lblTitle2"), QString::fromStdString(w->raceDay().races[11].title2));
+        w->PreviousRace();
+        QCOMPARE(w->currentRace(), 10);
         items[35]->trigger();
-        w.NextRace();
-        QCOMPARE(beeps, 2);
-        QCOMPARE(w.currentRace(), 35);
-        w.command(u"P1"_qs)->trigger();
-        QCOMPARE(w.currentRace(), 34);
+        w->NextRace();
+        QCOMPARE(beeps_, 2);
+        QCOMPARE(w->currentRace(), 35);
+        w->command(u"P1"_qs)->trigger();
+        QCOMPARE(w->currentRace(), 34);
 
-        w.grab().save(QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/marovel-main-window.png"_qs);
+        w->grab().save(QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/marovel-main-window.png"_qs);
     }
 
     // Only a first file ending exactly in ".lzh" is imported; the import's own message is shown.
     void dropImportsLowerCaseLzhOnly()
     {
-        Sandbox box;
-        RecordingPrompter prompter;
-        int beeps = 0;
-        TfrmMarovel w(box.environment(prompter, beeps));
-        start(w);
+        auto w = open();
         for (const QString& name : {u"x.LZH"_qs, u"x.lzh"_qs}) {
-            QFile f(box.path(name));
+            QFile f(box_->path(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("not an archive");
         }
-        drop(w, box.path(u"x.LZH"_qs));
-        QVERIFY(prompter.errors.isEmpty());
-        drop(w, box.path(u"x.lzh"_qs));
-        QCOMPARE(prompter.errors.size(), 1);
-        QVERIFY(!prompter.errors.front().isEmpty());
-        QCOMPARE(w.currentRace(), -1);
+        drop(*w, box_->path(u"x.LZH"_qs));
+        QVERIFY(prompter_->errors.isEmpty());
+        drop(*w, box_->path(u"x.lzh"_qs));
+        QCOMPARE(prompter_->errors.size(), 1);
+        QVERIFY(!prompter_->errors.front().isEmpty());
+        QCOMPARE(w->currentRace(), -1);
     }
 
     // Commands whose windows come later say so; pay per file asks first and Abort ends it.
     void placeholderCommands()
     {
-        Sandbox box;
-        RecordingPrompter prompter;
-        int beeps = 0;
-        TfrmMarovel w(box.environment(prompter, beeps));
-        start(w);
+        auto w = open();
         for (const char* name : {"mnuMap", "O1", "S2", "MenuItem1"})
-            w.command(QString::fromLatin1(name))->trigger();
-        QCOMPARE(prompter.informations, QStringList(4, u"この機能は準備中です。"_qs));
-        w.command(u"MenuItem3"_qs)->trigger();
-        QCOMPARE(prompter.questions.size(), 1);
-        QVERIFY(prompter.questions.front().startsWith(u"【ご注意】\r\n"_qs));
-        QCOMPARE(prompter.informations.size(), 4);
+            w->command(QString::fromLatin1(name))->trigger();
+        QCOMPARE(prompter_->informations, QStringList(4, u"この機能は準備中です。"_qs));
+        w->command(u"MenuItem3"_qs)->trigger();
+        QCOMPARE(prompter_->questions.size(), 1);
+        QVERIFY(prompter_->questions.front().startsWith(u"【ご注意】\r\n"_qs));
+        QCOMPARE(prompter_->informations.size(), 4);
     }
 
     // The shortcuts of the hidden menu bar act on the window.
     void shortcutsReachCommands()
     {
-        Sandbox box;
-        box.writeSampleDay(3);
-        RecordingPrompter prompter;
-        int beeps = 0;
-        TfrmMarovel w(box.environment(prompter, beeps));
-        start(w);
-        QTRY_COMPARE(w.currentRace(), 0);
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(w.currentRace(), 1);
-        QTest::keyClick(&w, Qt::Key_B, Qt::ControlModifier);
-        QCOMPARE(w.currentRace(), 0);
-        QTest::keyClick(&w, Qt::Key_R, Qt::ControlModifier);
-        QVERIFY(w.userOddsMode());
-        QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(w.filterMode());
+        box_->writeSampleDay(3);
+        auto w = open();
+        QTRY_COMPARE(w->currentRace(), 0);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w.get(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(w->currentRace(), 1);
+        QTest::keyClick(w.get(), Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(w->currentRace(), 0);
+        QTest::keyClick(w.get(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(w->userOddsMode());
+        QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(w->filterMode());
     }
 };
 
