@@ -62,7 +62,7 @@ constexpr TicketLabelSpec ticketLabels[HeaderPanel::TicketLabelCount] = {
 };
 
 const QString ticketLabelStyle =
-    u"color: white; background: transparent; font-family: 'ＭＳ Ｐゴシック'; font-size: 12px; font-weight: bold;"_qs;
+    u"color: white; background: transparent; font-family: 'ＭＳ Ｐゴシック'; font-size: 12px;"_qs;
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QString& style)
 {
@@ -136,7 +136,9 @@ void HeaderPanel::createTickets()
     }
     for (int i = 0; i < TicketLabelCount; ++i) {
         const TicketLabelSpec& spec = ticketLabels[i];
-        lblKai[i] = makeLabel(kai[spec.banner], u"lblKai%1"_qs.arg(i), {spec.x, spec.y, spec.width, 16}, ticketLabelStyle);
+        // The form spells label 14 "lblkai14"; its name is kept so that lookups by name find it.
+        const QString name = i == 14 ? u"lblkai14"_qs : u"lblKai%1"_qs.arg(i);
+        lblKai[i] = makeLabel(kai[spec.banner], name, {spec.x, spec.y, spec.width, 16}, ticketLabelStyle);
         if (i == 18)  // the bet name stands centred in the caption band
             lblKai[i]->setAlignment(Qt::AlignCenter);
     }

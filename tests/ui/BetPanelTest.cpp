@@ -52,7 +52,7 @@ private:
             QCOMPARE(label(w, u"kai%1"_qs.arg(b))->isVisibleTo(w.centralWidget()), panel.banners[b]);
         for (int n = 0; n < HeaderPanel::TicketLabelCount; ++n) {
             const std::string name = n == 14 ? "lblkai14" : "lblKai" + std::to_string(n);
-            QCOMPARE(label(w, u"lblKai%1"_qs.arg(n))->text(), QString::fromStdString(panel.text(name)));
+            QCOMPARE(label(w, QString::fromStdString(name))->text(), QString::fromStdString(panel.text(name)));
         }
     }
 
