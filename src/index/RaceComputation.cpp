@@ -7,16 +7,25 @@
 #include "racedata/ZypHen.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace marovel {
 namespace {
 
 using ZypHen::SafeInt;
 
+// The computer's local date: in Japan the UTC date is still yesterday until 9 in the morning.
 Date todaysDate()
 {
-    const auto now = std::chrono::system_clock::now();
-    return Date(std::chrono::floor<std::chrono::days>(now));
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return Date(std::chrono::year(local.tm_year + 1900), std::chrono::month(unsigned(local.tm_mon + 1)),
+                std::chrono::day(unsigned(local.tm_mday)));
 }
 
 Result<RaceContext> raceContext(const RaceDayData& day, int race)

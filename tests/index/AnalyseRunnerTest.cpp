@@ -2,8 +2,12 @@
 #include "index/RaceComputation.h"
 
 #include "RunnerFixture.h"
+#include "racedata/CourseTableFile.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace marovel;
 using marovel::testing::FieldValues;
@@ -159,4 +163,138 @@ TEST(AddMonths, ClampsDay)
 {
     EXPECT_EQ(AddMonths(2026y / November / 30d, 3), 2027y / February / 28d);
     EXPECT_EQ(AddMonths(2026y / September / 13d, 3), 2026y / December / 13d);
+}
+
+namespace {
+
+// A one-race day at 東京, 1600 m turf, with a course table whose halves tell apart: lines 1-4 give
+// 逃げ 2.0/9.0 (type D) and 追込 5.0/5.0 (S), lines 5-8 give 逃げ 6.0/8.0 (SS).
+class ComputeRaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() / (std::string("marovel-compute-") + info->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_ / "Data");
+        tableLines_ = {row("2.0", "9.0"), row("1.0", "1.0"), row("1.0", "1.0"), row("5.0", "5.0"),
+                       row("6.0", "8.0"), row("1.0", "1.0"), row("1.0", "1.0"), row("1.0", "1.0")};
+        writeTable();
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    static std::string row(const std::string& win, const std::string& recovery)
+    {
+        std::string line;
+        for (int g = 0; g < 6; ++g)
+            line += (g ? "," : "") + win + "," + recovery + ",50";
+        return line;
+    }
+    void writeTable()
+    {
+        std::ofstream(folder_ / "Data" / "04S1600.dat", std::ios::binary) << EncodeCourseTable(tableLines_);
+    }
+
+    // Runners with the given fourth-corner codes of their two last runs; odds in horse order.
+    RaceDayData day(const std::vector<std::array<std::string_view, 2>>& corners,
+                    const std::vector<std::string_view>& odds, std::string_view oddsKeyCourse = "04")
+    {
+        namespace r = layout::race;
+        namespace e = layout::entry;
+        RaceDayData d;
+        d.raceCount = 1;
+        sample::Record race(r::ConvertedLength);
+        race.text(r::CourseCode, "04").text(r::Year, "2026").text(r::Month, "12").text(r::Day, "13");
+        race.text(r::RaceNumber, "11").text(r::ObstacleFlag, "0").text(r::TurfFlag, "1").text(r::CourseSideCode, "0");
+        race.text(r::Distance, "1600").text(r::ClassCode, "01000");
+        race.number(r::RunnerCount, static_cast<long long>(corners.size()));
+        d.raceLines[0] = race.bytes();
+        d.races[0] = MakeRaceInfo(d.raceLines[0]);
+        for (size_t i = 0; i < corners.size(); ++i) {
+            sample::Record entry(e::ConvertedLength);
+            entry.text(e::SexCode, "0").text(e::Age, "04").text(e::WeightCarried, "570");
+            entry.text(e::Jockey, "武豊").text(e::Rating, "080");
+            d.entryLines[i] = entry.bytes();
+            HorseLineBuilder horse;
+            horse.run(0, {{p::Corner4, corners[i][0]}}).run(1, {{p::Corner4, corners[i][1]}});
+            d.horseLines[i] = horse.line();
+        }
+        sample::Record oddsLine(layout::odds::Length);
+        // The odds line's key is the race key, with the course code changed when asked.
+        oddsLine.text(layout::odds::RaceKey, d.raceLines[0].substr(0, 22));
+        oddsLine.text(layout::race::CourseCode, oddsKeyCourse);
+        for (size_t i = 0; i < odds.size(); ++i)
+            oddsLine.text(layout::odds::winOdds(static_cast<int>(i) + 1), odds[i]);
+        d.oddsLines[0] = oddsLine.bytes();
+        return d;
+    }
+
+    ComputedRace compute(const RaceDayData& d)
+    {
+        auto race = ComputeRace(d, 0, folder_, RaceModes{});
+        EXPECT_TRUE(race.has_value());
+        return race.value_or(ComputedRace{});
+    }
+
+    std::filesystem::path folder_;
+    std::vector<std::string> tableLines_;
+};
+
+}  // namespace
+
+// Three front-runners read the second half of the table; two read the first, each style its line.
+TEST_F(ComputeRaceTest, FrontRunnerCountChoosesPointsAndTypes)
+{
+    const ComputedRace three = compute(day({{"01", "02"}, {"02", "01"}, {"01", "01"}}, {"00035", "00035", "00050"}));
+    EXPECT_EQ(three.frontRunnerCount, 3);
+    EXPECT_EQ(three.frontRunnerText, "逃げ頭数⇒3頭");
+    ASSERT_TRUE(three.courseTable.loaded);
+    for (const TBachu& r : three.runners) {
+        EXPECT_EQ(r.style, "逃げ");
+        EXPECT_DOUBLE_EQ(r.winPoints, 6.0);
+        EXPECT_DOUBLE_EQ(r.totalPoints, 14.0);
+        EXPECT_EQ(r.type, "SS");
+        EXPECT_EQ(r.weight, "57.0");
+        EXPECT_EQ(r.jockey, "武豊");
+        EXPECT_EQ(r.rating, 80);
+    }
+    EXPECT_EQ(three.cards[0].profileText, "牡4   鹿毛  ");
+
+    const ComputedRace two = compute(day({{"01", "02"}, {"02", "01"}, {"12", "12"}}, {"00035", "00035", "00050"}));
+    EXPECT_EQ(two.frontRunnerText, "逃げ頭数⇒2頭");
+    EXPECT_EQ(two.runners[0].type, "D");
+    EXPECT_DOUBLE_EQ(two.runners[0].recoveryPoints, 9.0);
+    EXPECT_EQ(two.runners[2].style, "追込");
+    EXPECT_EQ(two.runners[2].type, "S");
+}
+
+// A malformed used line shows its message; the race goes on with styles but without points.
+TEST_F(ComputeRaceTest, MalformedTableLeavesNoPoints)
+{
+    tableLines_[5] += ",";
+    writeTable();
+    const ComputedRace race = compute(day({{"01", "02"}, {"02", "01"}, {"01", "01"}}, {"00035", "00035", "00050"}));
+    EXPECT_EQ(race.courseTableMessage, "04S1600.datが不正です。処理を中止します。");
+    EXPECT_FALSE(race.courseTable.loaded);
+    for (const TBachu& r : race.runners) {
+        EXPECT_EQ(r.style, "逃げ");
+        EXPECT_EQ(r.totalPoints, 0.0);
+        EXPECT_EQ(r.type, "");
+    }
+}
+
+// Popularity comes from the race's own odds line only.
+TEST_F(ComputeRaceTest, PopularityNeedsTheRaceKey)
+{
+    const auto ranks = [](const ComputedRace& race) {
+        std::vector<int> out;
+        for (const TBachu& r : race.runners)
+            out.push_back(r.popularity);
+        return out;
+    };
+    const std::vector<std::array<std::string_view, 2>> runners{{"01", "02"}, {"05", "06"}, {"09", "09"}};
+    EXPECT_EQ(ranks(compute(day(runners, {"00050", "  -  ", "00035"}))), (std::vector<int>{2, 3, 1}));
+    const ComputedRace other = compute(day(runners, {"00050", "00040", "00035"}, "05"));
+    EXPECT_EQ(ranks(other), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(other.odds.empty());
 }
