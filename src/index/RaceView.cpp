@@ -73,7 +73,7 @@ std::string NameCell(const TBachu& runner, const RunnerCard& card)
            "</A></font><BR>" + runner.weight + " " + card.shownName;
 }
 
-RaceViewRow MakeRow(const TBachu& runner, const RunnerCard& card, const RunnerMark& mark, bool manual)
+RaceViewRow MakeRow(const TBachu& runner, const RunnerCard& card, const RunnerMark& mark)
 {
     RaceViewRow row;
     auto& c = row.cells;
@@ -83,10 +83,9 @@ RaceViewRow MakeRow(const TBachu& runner, const RunnerCard& card, const RunnerMa
     c[ColName] = NameCell(runner, card);
     c[ColPattern] = "<BR>" + DevelopmentPatternText(runner.style, runner.pattern);
     c[ColType] = "<BR>" + TypeText(runner.type);
-    if (manual)
-        c[ColPopularity] = runner.popularity > 0 ? ManualPopularityCell(std::to_string(runner.popularity) + "位") : "";
-    else
-        c[ColPopularity] = ForecastPopularityCell(runner.popularity);
+    // The popularity step writes the same text in both modes; only a pick from the drop-down
+    // writes the manual text (ChoosePopularity).
+    c[ColPopularity] = ForecastPopularityCell(runner.popularity);
     c[ColWin] = PointsCell(runner.winPoints, "#663399");
     c[ColRecovery] = PointsCell(runner.recoveryPoints, "#006600");
     if (runner.totalPoints != 0)
@@ -168,7 +167,7 @@ RaceView BuildRaceView(const ComputedRace& race, const RaceMarks& marks, const R
         const RunnerMark& mark = k < marks.runners.size() ? marks.runners[k] : unmarked;
         RunnerCard card = k < race.cards.size() ? race.cards[k] : RunnerCard{};
         card.horseNumber = static_cast<int>(k) + 1;
-        view.rows.push_back(MakeRow(race.runners[k], card, mark, modes.manualPopularity));
+        view.rows.push_back(MakeRow(race.runners[k], card, mark));
         view.kurai.push_back(MakeKuraiRow(race.runners[k], card.horseNumber, mark));
     }
     return view;
@@ -178,6 +177,9 @@ void KeepRowOrder(RaceView& rebuilt, const RaceView& onScreen)
 {
     if (rebuilt.rows.size() != onScreen.rows.size())
         return;
+    // Staying in manual mode, the popularity cells are the user's picks (possibly not all made
+    // yet): the rebuild only renews the marks, so the picks stay as they are.
+    const bool keepPicks = rebuilt.modes.manualPopularity && onScreen.modes.manualPopularity;
     RaceView ordered = rebuilt;
     for (size_t r = 0; r < onScreen.rows.size(); ++r) {
         const int horse = HorseNumberFromCell(onScreen.rows[r].cells[ColHorse]);
@@ -185,6 +187,8 @@ void KeepRowOrder(RaceView& rebuilt, const RaceView& onScreen)
             return;  // not a row of this race: keep horse-number order
         ordered.rows[r] = rebuilt.rows[static_cast<size_t>(horse) - 1];
         ordered.kurai[r] = rebuilt.kurai[static_cast<size_t>(horse) - 1];
+        if (keepPicks)
+            ordered.rows[r].cells[ColPopularity] = onScreen.rows[r].cells[ColPopularity];
     }
     ordered.sortedColumn = onScreen.sortedColumn;
     ordered.sortAscending = onScreen.sortAscending;

@@ -96,7 +96,8 @@ struct RaceView {
 RaceView BuildRaceView(const ComputedRace& race, const RaceMarks& marks, const RaceModes& modes);
 
 // After the ranking or the marks changed: the rebuilt view keeps the rows in the order of the
-// view on screen (no re-sort while the user is ranking).
+// view on screen (no re-sort while the user is ranking) and, when both views are in manual
+// popularity mode, the popularity cells on screen (the user's picks).
 void KeepRowOrder(RaceView& rebuilt, const RaceView& onScreen);
 
 // ---- Cell texts shared with the newsletter grid ---------------------------------------------
@@ -105,8 +106,8 @@ std::string CentredCell(std::string_view text);  // "<BR><P ALIGN="center">" + t
 std::string DevelopmentPatternText(std::string_view style, std::string_view pattern);
 std::string TypeText(std::string_view type);
 std::string TotalText(double totalPoints);
-std::string ForecastPopularityCell(int popularity);  // empty for 0
-std::string ManualPopularityCell(std::string_view entry);  // "<BR><P Align="center">" + entry + "</p>"
+std::string ForecastPopularityCell(int popularity);  // the popularity step's text (both modes); empty for 0
+std::string ManualPopularityCell(std::string_view entry);  // a drop-down pick: "<BR><P Align="center">" + entry + "</p>"
 
 // The horse number read back from a column-2 text: one digit after the 22-character prefix when
 // the text is 27 characters long, two when it is 28; 0 otherwise.

@@ -437,14 +437,15 @@ TEST(RaceViewSort, RebuildKeepsRowOrder)
 
 // ---- Manual popularity input -----------------------------------------------------------------
 
-// In manual mode ranked runners show the manual literal; picks are read back per horse whatever
-// the row order, and nothing counts as complete while a cell is empty.
+// In manual mode the popularity step (a loaded ranking, or the forecast ranks kept) writes the
+// ordinary popularity text; only picks write the manual literal. Picks are read back per horse
+// whatever the row order, and nothing counts as complete while a cell is empty.
 TEST(RaceViewManual, ChoicesAreReadBackByHorse)
 {
     SortFixture f;
     f.race.runners[3].popularity = 0;
     RaceView view = BuildRaceView(f.race, f.marks, {.manualPopularity = true});
-    EXPECT_EQ(view.rows[0].cells[ColPopularity], "<BR><P Align=\"center\">10位</p>");
+    EXPECT_EQ(view.rows[0].cells[ColPopularity], "<BR><P ALIGN=\"center\">10位</P>");
     EXPECT_EQ(view.rows[3].cells[ColPopularity], "");
     EXPECT_FALSE(AllPopularitiesEntered(view));
 
@@ -454,6 +455,7 @@ TEST(RaceViewManual, ChoicesAreReadBackByHorse)
     EXPECT_EQ(choices, (std::vector<std::string>{"", "1位", "2位", "3位", "4位"}));
     ChoosePopularity(view, 0, choices[4]);
     ChoosePopularity(view, 3, choices[2]);
+    EXPECT_EQ(view.rows[0].cells[ColPopularity], "<BR><P Align=\"center\">4位</p>");
     EXPECT_TRUE(AllPopularitiesEntered(view));
     EXPECT_EQ(EnteredPopularities(view), (std::vector<int>{2, 1, 9, 4}));
     ChoosePopularity(view, 1, choices[0]);
@@ -542,4 +544,32 @@ TEST(RaceViewGrids, OddsTableAndDump)
     EXPECT_NE(dump.find("\n | <BR><P ALIGN=\"center\">1</P> | <BR><P ALIGN=\"center\">1</P> | "), std::string::npos);
     EXPECT_NE(dump.find("\n | <BR><P ALIGN=\"center\">1</P> | <BR><P ALIGN=\"center\">2</P> | "), std::string::npos);
     EXPECT_EQ(std::ranges::count(dump, '\n'), 3);
+}
+
+// A rebuild within manual mode (new marks) keeps the user's picks, even an incomplete ranking;
+// a rebuild after the mode changed shows the popularity step's ranks.
+TEST(RaceViewManual, RebuildKeepsPicksOnlyWithinManualMode)
+{
+    const SortFixture f;
+    const RaceModes manual{.manualPopularity = true};
+    RaceView onScreen = BuildRaceView(f.race, f.marks, manual);
+    SortByKey(onScreen, 5);  // horses 2, 4, 3, 1
+    ChoosePopularity(onScreen, 0, "3位");
+    ChoosePopularity(onScreen, 1, "");
+
+    RaceView rebuilt = BuildRaceView(f.race, f.marks, manual);
+    KeepRowOrder(rebuilt, onScreen);
+    EXPECT_EQ(rebuilt.rows[0].cells[ColPopularity], ManualPopularityCell("3位"));
+    EXPECT_EQ(rebuilt.rows[1].cells[ColPopularity], "");
+    EXPECT_EQ(rebuilt.rows[2].cells[ColPopularity], CentredCell("9位"));
+
+    RaceView switchedOff = BuildRaceView(f.race, f.marks, {});
+    KeepRowOrder(switchedOff, onScreen);
+    EXPECT_EQ(switchedOff.rows[0].cells[ColPopularity], CentredCell("1位"));
+    EXPECT_EQ(switchedOff.rows[1].cells[ColPopularity], CentredCell("2位"));
+
+    const RaceView forecast = BuildRaceView(f.race, f.marks, {});
+    RaceView switchedOn = BuildRaceView(f.race, f.marks, manual);
+    KeepRowOrder(switchedOn, forecast);
+    EXPECT_EQ(switchedOn.rows[0].cells[ColPopularity], CentredCell("10位"));
 }
