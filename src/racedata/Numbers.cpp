@@ -17,6 +17,12 @@ std::string FormatOneDecimal(double value)
         const long long tenths = static_cast<long long>(std::fabs(nearest));
         return (nearest < 0 ? "-" : "") + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
     }
+    // Beyond 15 digits there are no decimals to round, and the tenths would not fit a long long.
+    if (std::fabs(value) >= 1e15) {
+        char wide[400];
+        std::snprintf(wide, sizeof wide, "%.1f", value);
+        return wide;
+    }
     // Round on the decimal digits rather than the binary value, so that 0.25 gives 0.3 and
     // 1.05 gives 1.1 as a person reading the figures expects.
     char buf[40];

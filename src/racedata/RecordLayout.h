@@ -91,7 +91,7 @@ inline constexpr Field StyleCloser{"running-style count 追", 671, 2};
 inline constexpr int PastRunPos = 1065;     // block 0; block j starts 590 × j later
 inline constexpr int PastRunSize = 590;
 inline constexpr int PastRunCount = 5;
-inline constexpr int Length = PastRunPos - 1 + PastRunSize * PastRunCount;  // 3,974 bytes
+inline constexpr int Length = PastRunPos - 1 + PastRunSize * PastRunCount;  // 4,014 bytes
 
 // The record table count k (0..143) as a field.
 constexpr Field recordCount(int k) { return {"record table count", RecordTablePos + RecordCountWidth * k, RecordCountWidth}; }

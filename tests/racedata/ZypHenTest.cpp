@@ -1,6 +1,7 @@
 #include "racedata/ZypHen.h"
 
 #include "racedata/Cp932.h"
+#include "racedata/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,20 @@ TEST(ZypHen, FillsToWidthInBytes)
     EXPECT_EQ(CircledNumber(18), "⑱");
     EXPECT_EQ(CircledNumber(0), "");
     EXPECT_EQ(CircledNumber(19), "");
+}
+
+// Figures show one decimal, rounded half away from zero on their decimal digits; values too large
+// for the tenths to fit an integer still print whole instead of overflowing.
+TEST(ZypHen, FormatsFiguresWithOneDecimal)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0.0"},   {-0.0, "0.0"},   {12.3, "12.3"},   {0.25, "0.3"},   {1.05, "1.1"},
+        {-0.25, "-0.3"}, {-0.04, "0.0"}, {0.06, "0.1"},    {99.96, "100.0"}, {12345678901234.5, "12345678901234.5"},
+        {1e17, "100000000000000000.0"},  {-3e19, "-30000000000000000000.0"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(marovel::FormatOneDecimal(value), text) << value;
+    EXPECT_EQ(marovel::FormatOneDecimal(1e300).size(), 303u);
 }
 
 struct WidthCase {
