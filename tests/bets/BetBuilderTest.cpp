@@ -151,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(Filter, PickOrder, testing::Values(
              MakeRunners({{"SS", 5, 6, 9}, {"S", 8, 5, 6}, {"S", 7, 5, 5}, {"M", 2, 5, 4}, {"SS", 9, 5, 8},
                           {"D", 1, 1, 5}, {"D", 3, 1, 5}, {"D", 4, 1, 5}}),
              true, BetLayout::SingleAxis, {1, 4, 3, 2, 6, 7}},
+    // Nobody meets the condition: pick 1 is the favourite, not the top total (horse 1); the
+    // flagged runner is still pick 2.
+    PickCase{"NoConditionPick1ByPopularity",
+             MakeRunners({{"D", 3, 5, 8}, {"D", 2, 1, 5}, {"D", 1, 1, 5}, {"D", 4, 1, 5}, {"D", 5, 1, 5},
+                          {"D", 6, 1, 3, 0, true}, {"D", 7, 1, 5}}),
+             true, BetLayout::LongshotAxis, {3, 6, 2, 1, 4, 5}},
     // The flagged runner with the higher total is pick 2, whatever its popularity.
     PickCase{"FlaggedRunnerIsSecondAxis",
              MakeRunners({{"SS", 1, 5, 8}, {"D", 2, 1, 5}, {"D", 9, 1, 5, 0, true}, {"D", 3, 1, 5},
@@ -239,6 +245,15 @@ TEST(BetBuilder, SingleRunnerFailsTheConsistencyCheckAndGoesOn)
     EXPECT_TRUE(build.consistencyFailed);
     EXPECT_EQ(build.plan.picks, (Picks{1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(build.marks[0].mark, "◎");
+}
+
+// With a single axis the table must lose one row, not two: a lone runner passes the check.
+TEST(BetBuilder, SingleAxisChecksForOneRowFewer)
+{
+    const BetBuild build = Build(PlainField(1), true);
+    EXPECT_EQ(build.plan.layout, BetLayout::SingleAxis);
+    EXPECT_FALSE(build.consistencyFailed);
+    EXPECT_EQ(build.plan.picks, (Picks{1, 0, 0, 0, 0, 0}));
 }
 
 // ---- Codes and texts of a given plan ----------------------------------------------------------

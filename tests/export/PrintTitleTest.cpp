@@ -40,6 +40,8 @@ TEST(PrintTitle, TwoAxisBlock)
         EXPECT_EQ(lines[10], cell("1着⇒5・12") + cell("1着⇒12・3・8・1・14"));
         EXPECT_EQ(lines[11], cell("2着⇒5・12・3・8・1・14") + cell("2着⇒5"));
         EXPECT_EQ(lines[12], cell("3着⇒5・12・3・8・1・14") + cell("3着⇒12・3・8・1・14"));
+        // Padding counted by hand: ⇒ and ・ take two bytes.
+        EXPECT_EQ(lines[10].substr(0, std::string("1着⇒5・12").size() + 22), "1着⇒5・12" + std::string(22, ' '));
         for (int i = 5; i < 13; ++i)
             EXPECT_EQ(cp932Width(lines[i]), i == 8 ? 0u : 64u) << i;
     }
@@ -57,6 +59,9 @@ TEST(PrintTitle, SingleAxisBlock)
     EXPECT_EQ(lines[9], cell("3連単(1頭軸ﾏﾙﾁ) 買い目数60点"));
     EXPECT_EQ(lines[10], cell("　軸⇒5"));
     EXPECT_EQ(lines[11], cell("相手⇒12・3・8・1・14"));
+    // Padding counted by hand: half-width ﾏﾙﾁ takes one byte a character, the full-width space two.
+    EXPECT_EQ(lines[9], "3連単(1頭軸ﾏﾙﾁ) 買い目数60点" + std::string(4, ' '));
+    EXPECT_EQ(lines[10], "　軸⇒5" + std::string(25, ' '));
 }
 
 }  // namespace
