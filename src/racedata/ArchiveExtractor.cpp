@@ -132,7 +132,8 @@ void ArchiveExtractor::extract(const fs::path& archiveFile)
             break;
         if (r != ARCHIVE_OK) {
             errors_.push_back(reader.error());
-            if (r < ARCHIVE_WARN)
+            // Only a warning leaves a usable entry; anything else (a retry too) ends this archive.
+            if (r != ARCHIVE_WARN)
                 return;
         }
         if (!extractEntry(reader, entry))
@@ -188,7 +189,8 @@ bool ArchiveExtractor::writeData(ArchiveReader& reader, const std::string& name,
             break;
         if (r != ARCHIVE_OK) {
             errors_.push_back(reader.error(name));
-            if (r < ARCHIVE_WARN)
+            // A retry could repeat without end; only a warning lets the member go on.
+            if (r != ARCHIVE_WARN)
                 return false;
             continue;
         }

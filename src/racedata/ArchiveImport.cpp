@@ -29,16 +29,32 @@ std::string extractionMessage(const std::vector<ExtractionError>& errors)
     return std::string(ExtractionMessageHead) + text + std::string(ExtractionMessageTail);
 }
 
+// Up to count characters of a UTF-8 name from the 0-based character index from. Counting bytes
+// would cut a Japanese name inside a character, and such a path cannot even be built on Windows.
+std::string utf8Characters(std::string_view name, size_t from, size_t count)
+{
+    const auto isContinuation = [&](size_t i) { return (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80; };
+    const auto advance = [&](size_t i, size_t chars) {
+        for (; chars > 0 && i < name.size(); --chars) {
+            ++i;
+            while (i < name.size() && isContinuation(i))
+                ++i;
+        }
+        return i;
+    };
+    const size_t begin = advance(0, from);
+    return std::string(name.substr(begin, advance(begin, count) - begin));
+}
+
 // The forecast-odds archive beside a race-card archive: "j" + ten characters of the name from its
 // third, else "uq3_jb" + ten characters from its seventh.
 std::optional<fs::path> companionOddsArchive(const fs::path& archiveFile)
 {
     const std::string name = utf8Name(archiveFile.filename());
-    const auto part = [&](size_t from) { return from < name.size() ? name.substr(from, 10) : std::string(); };
-    for (const std::string& candidate : {"j" + part(2), "uq3_jb" + part(6)}) {
+    for (const std::string& candidate : {"j" + utf8Characters(name, 2, 10), "uq3_jb" + utf8Characters(name, 6, 10)}) {
         const fs::path path = archiveFile.parent_path() / pathFromUtf8(candidate);
         std::error_code ec;
-        if (fs::exists(path, ec))
+        if (fs::is_regular_file(path, ec))
             return path;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "racedata/ArchiveImport.h"
 
 #include "ArchiveTestSupport.h"
+#include "racedata/ArchiveExtractor.h"
 #include "racedata/LhaWriter.h"
 #include "racedata/SampleArchives.h"
 #include "racedata/SampleDay.h"
@@ -312,6 +313,86 @@ TEST_F(ArchiveImportTest, RelativeSubFolderStaysInside)
     ASSERT_TRUE(ImportArchive(in() / "j261213.lzh", data(), loaded));
 
     EXPECT_EQ(readBytes(data() / "notes" / "readme.txt"), "hi");
+}
+
+// The companion odds archive: "j" + ten characters of the name from its third, then "uq3_jb" + ten
+// characters from its seventh; only a file counts, and the first candidate found wins.
+struct CompanionCase {
+    std::string name;
+    std::string archive;
+    Files beside;  // contents "<dir>" make a folder of that name
+    std::string expectedOdds;
+};
+
+class CompanionOddsTest : public ArchiveImportTest, public ::testing::WithParamInterface<CompanionCase> {};
+
+TEST_P(CompanionOddsTest, TakesTheCandidateAtTheDocumentedPositions)
+{
+    const auto& c = GetParam();
+    writeBytes(in() / pathFromUtf8(c.archive), writeLhaArchive({{"zyp_uma.uq2", "horse"}, {"zyp_ods.uq2", "main"}}));
+    for (const auto& [name, odds] : c.beside) {
+        if (odds == "<dir>")
+            fs::create_directories(in() / pathFromUtf8(name));
+        else
+            writeBytes(in() / pathFromUtf8(name), writeLhaArchive({{"zyp_ods.uq2", odds}}));
+    }
+
+    const auto result = ImportArchive(in() / pathFromUtf8(c.archive), data(), loaded);
+
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(dataFile(OddsFileName), c.expectedOdds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CompanionOddsTest,
+    ::testing::Values(
+        CompanionCase{"JBeforeUq3Jb", "hb261213.lzh", {{"j261213.lzh", "j"}, {"uq3_jb13.lzh", "uq3_jb"}}, "j"},
+        CompanionCase{"Uq3JbFromTheSeventhCharacter", "hb261213.lzh", {{"uq3_jb13.lzh", "7th"}, {"uq3_jb261213.lzh", "day"}}, "7th"},
+        CompanionCase{"FlatRateName", "uq3_hz261213.lzh", {{"uq3_jb261213.lzh", "flat"}, {"j261213.lzh", "pay"}}, "flat"},
+        CompanionCase{"CountsCharactersNotBytes", "出馬表261213.lzh", {{"j表261213.lz", "chars"}}, "chars"},
+        CompanionCase{"FolderIsNoCandidate", "hb261213.lzh", {{"j261213.lzh", "<dir>"}, {"uq3_jb13.lzh", "second"}}, "second"},
+        CompanionCase{"OtherDayIgnored", "hb261213.lzh", {{"j261214.lzh", "other"}}, "main"}),
+    [](const auto& info) { return info.param.name; });
+
+// Every refusal of both archives is listed in order: a line break, the code, " : ", the message.
+TEST_F(ArchiveImportTest, ExtractionErrorsOfBothArchivesListedInOrder)
+{
+    preloadDay(99);
+    const auto before = snapshot(data());
+    writeBytes(in() / "hb261213.lzh", writeLhaArchive({{"zyp_uma.uq2", "h"}, {"/abs.txt", "x"}}, LhaHeaderLevel::Level0));
+    writeBytes(in() / "j261213.lzh", writeLhaArchive({{"zyp_ods.uq2", "o"}, {"../up.txt", "y"}}, LhaHeaderLevel::Level0));
+
+    const auto result = ImportArchive(in() / "hb261213.lzh", data(), loaded);
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message, "データの展開でエラーが発生しました。\r\n"
+                                      "\r\n1001 : データフォルダの外を指す名前は展開できません: /abs.txt"
+                                      "\r\n1001 : データフォルダの外を指す名前は展開できません: ../up.txt"
+                                      "\r\n\r\n開発元にお問い合わせください。");
+    EXPECT_EQ(snapshot(data()), before);
+}
+
+// The renames run after the conversions: the special-entry files win over converted race and
+// entry files, and the flat-rate horse file over a common one in the same archive.
+TEST_F(ArchiveImportTest, LaterStepsReplaceEarlierOnes)
+{
+    const SampleDay other = MakeSampleDay({99, 2});
+    writeBytes(in() / "hb261213.lzh",
+               writeLhaArchive({{"zyp_den1.uq3", joinCrLf(flatLines(other.raceLines, layout::FlatRateRaceRanges))},
+                                {"zyp_den2.uq3", joinCrLf(flatLines(other.entryLines, layout::FlatRateEntryRanges))},
+                                {"zyp_uma.uq2", joinCrLf(other.horseLines)},
+                                {"zyp_uma.uq3", joinCrLf(day.horseLines)},
+                                {"zyp_tok1.uq2", joinCrLf(day.raceLines)},
+                                {"zyp_tok2.uq2", joinCrLf(day.entryLines)}}));
+
+    const auto result = ImportArchive(in() / "hb261213.lzh", data(), loaded);
+
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(fileNames(data()), (std::set<std::string>{"zyp_den1.uq2", "zyp_den2.uq2", "zyp_uma.uq2"}));
+    EXPECT_EQ(dataFile(RaceFileName), joinCrLf(day.raceLines));
+    EXPECT_EQ(dataFile(EntryFileName), joinCrLf(day.entryLines));
+    EXPECT_EQ(dataFile(HorseFileName), joinCrLf(day.horseLines));
+    EXPECT_EQ(loaded.raceCount, 3);
 }
 
 // The flat-rate conversion, field by field: every field of the common layouts must come from the
