@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace marovel::cli {
 
@@ -42,6 +43,8 @@ bool registerCommand(CommandSetup setup);
 
 // Refuses to replace an existing file unless --force was given (exit 1 with the question text).
 void checkOverwrite(const std::filesystem::path& target, bool force);
+// The same for a file whose new bytes are known: a file that already holds them is not replaced.
+void checkOverwrite(const std::filesystem::path& target, std::string_view bytes, bool force);
 
 // A progress bar on standard error when it is a terminal; silent otherwise.
 class ProgressBar {

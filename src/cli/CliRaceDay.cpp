@@ -4,6 +4,7 @@
 #include "racedata/ZypHen.h"
 
 #include <cstdlib>
+#include <iostream>
 
 namespace marovel::cli {
 namespace {
@@ -51,6 +52,14 @@ RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag)
         modes.nigeanaFilter = modes.nigeanaFilter || storedFlag(*settings, "Nigeana");
     }
     return modes;
+}
+
+void reportRaceMessages(const PlannedRace& planned)
+{
+    if (!planned.race.courseTableMessage.empty())
+        std::cerr << planned.race.courseTableMessage << '\n';
+    if (planned.bets.consistencyFailed)
+        std::cerr << ConsistencyMessage << '\n';
 }
 
 CLI::App& exportCommand(CLI::App& app)

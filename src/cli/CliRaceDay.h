@@ -3,6 +3,7 @@
 // What the race-day commands of marovel-cli share: the loaded race day and the two modes of the
 // desktop program.
 
+#include "bets/PlannedRace.h"
 #include "cli/CliCommon.h"
 #include "index/RaceComputation.h"
 #include "racedata/RaceDay.h"
@@ -19,8 +20,12 @@ RaceDayData loadRaceDay(const std::filesystem::path& folder);
 RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag);
 
 // The `export` command, created by whichever command registers first: every export command
-// (nyx, index, bulk, html) adds itself below it through this.
+// (nyx, index, bulk) adds itself below it through this.
 CLI::App& exportCommand(CLI::App& app);
+
+// The messages the desktop program shows in a message box when it displays the race and then
+// carries on (a malformed course table, a failed consistency check): on standard error.
+void reportRaceMessages(const PlannedRace& planned);
 
 // Adds the two mode flags to a command.
 struct ModeFlags {

@@ -40,6 +40,8 @@ void exportNyx(const Context& ctx, const ExportOptions& options)
         throw CLI::ValidationError("K", "race index out of range 0.." + std::to_string(day.raceCount - 1));
     const auto file = target(options, NyxFileName);
     const PlannedRace planned = orFail(ComputePlannedRace(day, options.race, folder, options.modes.modes()));
+    // The window has shown the race, and with it these messages, before its bet file is written.
+    reportRaceMessages(planned);
     orFail(WriteNyxFile(file, day.raceLines[options.race], planned.bets.plan));
 }
 

@@ -20,8 +20,14 @@ struct SampleCommandOptions {
 void writeSample(const SampleCommandOptions& options)
 {
     const std::filesystem::path folder(options.dir);
-    checkOverwrite(folder / std::string(RaceFileName), options.force);
-    orFail(WriteSampleDay(MakeSampleDay(options.sample), folder));
+    const SampleDay day = MakeSampleDay(options.sample);
+    // Every file of the race day and every course table counts: a folder may hold tables the
+    // user installed before it holds a race day.
+    for (const std::string_view name : {RaceFileName, EntryFileName, HorseFileName, OddsFileName})
+        checkOverwrite(folder / name, options.force);
+    for (const auto& table : day.courseTables)
+        checkOverwrite(folder / "Data" / table.first, table.second, options.force);
+    orFail(WriteSampleDay(day, folder));
     std::cout << folder.string() << '\n';
 }
 
@@ -31,7 +37,7 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {
     cmd->add_option("DIR", options->dir, "folder for the race-day files (course tables go to DIR/Data/)")->required();
     cmd->add_option("--seed", options->sample.seed, "seed of the invented race day");
     cmd->add_option("--races", options->sample.races, "number of races")->check(CLI::Range(1, MaxRaces));
-    cmd->add_flag("--force", options->force, "replace a race day already in DIR");
+    cmd->add_flag("--force", options->force, "replace the race day and course tables already in DIR");
     cmd->callback([options] { writeSample(*options); });
 });
 

@@ -1,5 +1,6 @@
 #include "cli/CliCommon.h"
 
+#include "racedata/RaceDay.h"
 #include "racedata/SampleArchives.h"
 
 #include <iostream>
@@ -20,8 +21,12 @@ struct SampleArchivesOptions {
 void writeSampleArchives(const SampleArchivesOptions& options)
 {
     const SampleDay day = MakeSampleDay(options.sample);
-    const std::string prefix = options.flatRate ? "uq3_" : "";
-    checkOverwrite(std::filesystem::path(options.dir) / (prefix + "hb" + day.dateYymmdd + ".lzh"), options.force);
+    const std::filesystem::path dir(options.dir);
+    const SampleArchivePaths archives = SampleArchivePathsIn(day, dir, options.flatRate);
+    for (const auto& path : {archives.raceCard, archives.odds})
+        checkOverwrite(path, options.force);
+    for (const auto& table : day.courseTables)
+        checkOverwrite(dir / "Data" / table.first, table.second, options.force);
     const auto paths = orFail(WriteSampleArchives(day, options.dir, options.flatRate));
     std::cout << paths.raceCard.string() << '\n' << paths.odds.string() << '\n';
 }
@@ -31,9 +36,9 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {
     auto options = std::make_shared<SampleArchivesOptions>();
     cmd->add_option("DIR", options->dir, "folder for the archives (course tables go to DIR/Data/)")->required();
     cmd->add_option("--seed", options->sample.seed, "seed of the invented race day");
-    cmd->add_option("--races", options->sample.races, "number of races")->check(CLI::Range(1, 36));
+    cmd->add_option("--races", options->sample.races, "number of races")->check(CLI::Range(1, MaxRaces));
     cmd->add_flag("--flat-rate", options->flatRate, "flat-rate names and layouts (uq3_hb, uq3_jb)");
-    cmd->add_flag("--force", options->force, "replace existing archives");
+    cmd->add_flag("--force", options->force, "replace the archives and course tables already in DIR");
     cmd->callback([options] { writeSampleArchives(*options); });
 });
 

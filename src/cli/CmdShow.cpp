@@ -139,13 +139,10 @@ void show(const Context& ctx, const ShowOptions& options)
     if (options.race < 0 || options.race >= day.raceCount)
         throw CLI::ValidationError("K", "race index out of range 0.." + std::to_string(day.raceCount - 1));
     const PlannedRace planned = orFail(ComputePlannedRace(day, options.race, folder, options.modes.modes()));
-    // The desktop program shows these in a message box and carries on.
-    if (!planned.race.courseTableMessage.empty())
-        std::cerr << planned.race.courseTableMessage << '\n';
-    if (planned.bets.consistencyFailed)
-        std::cerr << ConsistencyMessage << '\n';
+    reportRaceMessages(planned);
     if (options.json)
-        std::cout << raceJson(planned, day.raceCount).dump(2) << '\n';
+        // A stray byte in a record must not abort the program: it is printed as U+FFFD.
+        std::cout << raceJson(planned, day.raceCount).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     else
         printTable(planned, options.sortKey);
 }

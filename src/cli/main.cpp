@@ -1,8 +1,10 @@
 #include "cli/CliCommon.h"
 
 #include "racedata/DataFolder.h"
+#include "racedata/FileIo.h"
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <vector>
 
@@ -43,6 +45,16 @@ void checkOverwrite(const std::filesystem::path& target, bool force)
         throw Failure{"同名のファイルが存在します。上書きしてもよろしいですか？"};
 }
 
+void checkOverwrite(const std::filesystem::path& target, std::string_view bytes, bool force)
+{
+    std::error_code ec;
+    if (force || !std::filesystem::exists(target, ec))
+        return;
+    if (const auto existing = readFile(target); existing && *existing == bytes)
+        return;
+    checkOverwrite(target, false);
+}
+
 ProgressBar::ProgressBar(std::string label)
     : label_(std::move(label)), active_(MAROVEL_ISATTY(MAROVEL_FILENO(stderr)) != 0)
 {
@@ -66,6 +78,16 @@ void ProgressBar::update(int percent)
     std::fflush(stderr);
 }
 
+// The folder of the running program. argv[0] alone is not enough when the program was found
+// through PATH, so Linux's link to the executable is asked first.
+std::filesystem::path programFolder(const char* argv0)
+{
+    std::error_code ec;
+    if (auto exe = std::filesystem::read_symlink("/proc/self/exe", ec); !ec && exe.is_absolute())
+        return exe.parent_path();
+    return std::filesystem::absolute(argv0, ec).parent_path();
+}
+
 }  // namespace marovel::cli
 
 int main(int argc, char** argv)
@@ -74,8 +96,7 @@ int main(int argc, char** argv)
     CLI::App app{"marovel-cli: the race day of Marovel without a window"};
     app.require_subcommand(1);
     Context ctx;
-    std::error_code ec;
-    ctx.programFolder = std::filesystem::absolute(argv[0], ec).parent_path();
+    ctx.programFolder = programFolder(argv[0]);
     app.add_option("--data-dir", ctx.dataDirOption, "data folder (default: MAROVEL_DATA_DIR, else the desktop program's)");
     for (const auto& setup : registry())
         setup(app, ctx);
@@ -86,6 +107,10 @@ int main(int argc, char** argv)
         return code == 0 ? 0 : 2;
     } catch (const Failure& f) {
         std::cerr << f.message << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        // A broken installation (no CP932 converter, say) fails like any other operation.
+        std::cerr << e.what() << '\n';
         return 1;
     }
     return 0;

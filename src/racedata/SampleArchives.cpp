@@ -69,6 +69,12 @@ std::string FlatRateLineFrom(std::string_view commonLine, std::span<const layout
     return flat;
 }
 
+SampleArchivePaths SampleArchivePathsIn(const SampleDay& day, const fs::path& dir, bool flatRate)
+{
+    const std::string& date = day.dateYymmdd;
+    return {dir / ((flatRate ? "uq3_hb" : "hb") + date + ".lzh"), dir / ((flatRate ? "uq3_jb" : "j") + date + ".lzh")};
+}
+
 Result<SampleArchivePaths> WriteSampleArchives(const SampleDay& day, const fs::path& dir, bool flatRate)
 {
     const std::int64_t time = memberTime(day.dateYymmdd);
@@ -85,9 +91,7 @@ Result<SampleArchivePaths> WriteSampleArchives(const SampleDay& day, const fs::p
         card.push_back(member("zyp_uma.uq2", joinLines(day.horseLines), time));
         odds.push_back(member("zyp_ods.uq2", joinLines(day.oddsLines), time));
     }
-    const std::string prefix = flatRate ? "uq3_" : "";
-    SampleArchivePaths paths{dir / (prefix + "hb" + day.dateYymmdd + ".lzh"),
-                             dir / ((flatRate ? "uq3_jb" : "j") + day.dateYymmdd + ".lzh")};
+    const SampleArchivePaths paths = SampleArchivePathsIn(day, dir, flatRate);
     std::error_code ec;
     fs::create_directories(dir / "Data", ec);
     if (auto r = writeFileAtomic(paths.raceCard, writeLhaArchive(card)); !r)

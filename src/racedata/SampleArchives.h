@@ -24,6 +24,9 @@ struct SampleArchivePaths {
 // with spaces to the converted length first.
 std::string FlatRateLineFrom(std::string_view commonLine, std::span<const layout::Range> ranges);
 
+// The two archives' paths in dir, as the service names them.
+SampleArchivePaths SampleArchivePathsIn(const SampleDay& day, const std::filesystem::path& dir, bool flatRate);
+
 // Writes the two archives into dir and the course tables into dir/Data/.
 Result<SampleArchivePaths> WriteSampleArchives(const SampleDay& day, const std::filesystem::path& dir, bool flatRate);
 

@@ -56,6 +56,22 @@ TEST_F(ImportCli, SampleArchivesRefusesToReplaceWithoutForce)
     EXPECT_EQ(cli("sample-archives " + at("a") + " --races 2"), 1);
     EXPECT_EQ(err(), "同名のファイルが存在します。上書きしてもよろしいですか？\n");
     EXPECT_EQ(cli("sample-archives " + at("a") + " --races 2 --force"), 0) << err();
+
+    // The odds archive counts too, and the flat-rate pair beside it replaces nothing.
+    const std::string oddsArchive = out().substr(out().find('\n') + 1);
+    fs::remove(tmp.path() / "a" / ("hb" + oddsArchive.substr(oddsArchive.find("/j") + 2, 6) + ".lzh"));
+    EXPECT_EQ(cli("sample-archives " + at("a") + " --races 2"), 1);
+    EXPECT_EQ(cli("sample-archives " + at("a") + " --races 2 --flat-rate"), 0) << err();
+}
+
+// As many races as a race day holds go through the archives.
+TEST_F(ImportCli, FullCapacityDay)
+{
+    ASSERT_EQ(cli("sample-archives " + at("a") + " --races 39"), 0) << err();
+    const std::string raceCard = out().substr(0, out().find('\n'));
+    ASSERT_EQ(cli("--data-dir " + at("d") + " import \"" + raceCard + "\""), 0) << err();
+    EXPECT_EQ(out(), "39\n");
+    EXPECT_EQ(cli("sample-archives " + at("b") + " --races 40"), 2);
 }
 
 }  // namespace

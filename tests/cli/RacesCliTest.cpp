@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -52,6 +53,35 @@ TEST_F(RacesCli, Failures)
     EXPECT_NE(read("err.txt").find("同名のファイルが存在します。上書きしてもよろしいですか？"), std::string::npos);
     EXPECT_EQ(run("sample " + path("day") + " --force"), 0);
     EXPECT_EQ(run("sample " + path("other") + " --races 40"), 2);
+}
+
+// install-tables copies a day's course tables into the data folder; it and `sample` refuse to
+// replace a table the user changed, touching nothing, unless --force is given.
+TEST_F(RacesCli, InstallTablesAndSampleKeepChangedTables)
+{
+    ASSERT_EQ(run("sample " + path("day") + " --races 3"), 0) << read("err.txt");
+    const fs::path table = fs::directory_iterator(dir_ / "day" / "Data")->path();
+    const fs::path installed = dir_ / "data" / "Data" / table.filename();
+
+    ASSERT_EQ(run("--data-dir " + path("data") + " install-tables " + path("day")), 0) << read("err.txt");
+    const auto count = std::distance(fs::directory_iterator(dir_ / "day" / "Data"), fs::directory_iterator());
+    EXPECT_EQ(read("out.txt"), std::to_string(count) + "\n");
+    EXPECT_EQ(marovel::readFile(installed).value_or("x"), marovel::readFile(table).value_or("y"));
+    // The same tables again replace nothing.
+    EXPECT_EQ(run("--data-dir " + path("data") + " install-tables " + path("day")), 0) << read("err.txt");
+
+    ASSERT_TRUE(marovel::writeFileAtomic(installed, "own table"));
+    EXPECT_EQ(run("--data-dir " + path("data") + " install-tables " + path("day")), 1);
+    EXPECT_EQ(read("err.txt"), "同名のファイルが存在します。上書きしてもよろしいですか？\n");
+    EXPECT_EQ(run("sample " + path("data") + " --races 3"), 1);
+    EXPECT_EQ(marovel::readFile(installed).value_or(""), "own table");
+    EXPECT_FALSE(fs::exists(dir_ / "data" / std::string(marovel::RaceFileName)));
+
+    EXPECT_EQ(run("--data-dir " + path("data") + " install-tables --force " + path("day")), 0) << read("err.txt");
+    EXPECT_EQ(marovel::readFile(installed).value_or("x"), marovel::readFile(table).value_or("y"));
+
+    EXPECT_EQ(run("--data-dir " + path("data") + " install-tables " + path("nowhere")), 1);
+    EXPECT_NE(read("err.txt").find("コーステーブルがありません"), std::string::npos) << read("err.txt");
 }
 
 }  // namespace

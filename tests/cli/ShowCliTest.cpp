@@ -1,9 +1,12 @@
 #include "SampleDayCli.h"
 
 #include "bets/PlannedRace.h"
+#include "index/UserOdds.h"
+#include "racedata/CourseTableFile.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace marovel::test {
@@ -96,6 +99,42 @@ TEST_F(ShowCli, FilterModeFromFlagOrStoredSetting)
     EXPECT_EQ(layout(""), "Standard");
 }
 
+// Manual popularity, from --manual-popularity or the stored setting, takes the saved ranking of
+// the race; a race without one has no popularities.
+TEST_F(ShowCli, ManualPopularityLoadsTheSavedRanking)
+{
+    const int race = raceWithPicks(day(), dataDir());
+    const int other = race == 0 ? 1 : 0;
+    const auto folder = path("manual");
+    std::filesystem::copy(dataDir(), folder, std::filesystem::copy_options::recursive);
+    const RaceInfo& info = day().races[static_cast<size_t>(race)];
+    const auto runners = static_cast<int>(ComputePlannedRace(day(), race, dataDir(), RaceModes{})->race.runners.size());
+    std::vector<int> saved;
+    for (int k = 0; k < runners; ++k)
+        saved.push_back(runners - k);
+    ASSERT_TRUE(SaveOddsRank(UserOddsPath(folder, info), UserOddsSection(info), saved));
+
+    const std::string environment = "XDG_CONFIG_HOME=" + quoted(path("config")) + " ";
+    const auto popularities = [&](int k, const std::string& flags) {
+        EXPECT_EQ(CliFolderTest::run("--data-dir " + quoted(folder) + " show " + std::to_string(k) + " --json" + flags,
+                                     environment),
+                  0)
+            << read("err.txt");
+        std::vector<int> ranks;
+        const Json doc = Json::parse(read("out.txt"));
+        for (const auto& runner : doc["runners"])
+            ranks.push_back(runner["popularity"].get<int>());
+        return ranks;
+    };
+    EXPECT_NE(popularities(race, ""), saved);
+    EXPECT_EQ(popularities(race, " --manual-popularity"), saved);
+    const std::vector<int> none = popularities(other, " --manual-popularity");
+    EXPECT_FALSE(none.empty());
+    EXPECT_TRUE(std::ranges::all_of(none, [](int p) { return p == 0; }));
+    storeSettings("UserOddsMode=1\n");
+    EXPECT_EQ(popularities(race, ""), saved);
+}
+
 // --sort orders the readable table; the JSON keeps horse-number order.
 TEST_F(ShowCli, SortOrdersTheTable)
 {
@@ -126,6 +165,33 @@ TEST_F(ShowCli, SortOrdersTheTable)
     const Json doc = Json::parse(read("out.txt"));
     for (std::size_t k = 0; k < doc["runners"].size(); ++k)
         EXPECT_EQ(doc["runners"][k]["horse"], k + 1);
+}
+
+// A malformed course table is reported on standard error as the window's message box would show
+// it, and the race goes on without points: `show` and the bet file of the race alike.
+TEST_F(ShowCli, MalformedCourseTableIsReportedAndTheRaceGoesOn)
+{
+    const int race = raceWithPicks(day(), dataDir());
+    const auto bad = path("bad");
+    std::filesystem::copy(dataDir(), bad, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(bad / "Data"))
+        ASSERT_TRUE(writeFileAtomic(entry.path(), EncodeCourseTable(std::vector<std::string>(8, "1,2"))));
+    const std::string args = "--data-dir " + quoted(bad) + " ";
+    const std::string environment = "XDG_CONFIG_HOME=" + quoted(path("config")) + " ";
+    const auto endsWithMessage = [this] {
+        const std::string err = read("err.txt");
+        return err.ends_with(".datが不正です。処理を中止します。\n") && err.find('\n') + 1 == err.size();
+    };
+
+    ASSERT_EQ(CliFolderTest::run(args + "show " + std::to_string(race) + " --json", environment), 0) << read("err.txt");
+    EXPECT_TRUE(endsWithMessage()) << read("err.txt");
+    const Json doc = Json::parse(read("out.txt"));
+    EXPECT_FALSE(doc["courseTableLoaded"].get<bool>());
+    EXPECT_EQ(doc["picks"], Json::array({0, 0, 0, 0, 0, 0}));
+
+    ASSERT_EQ(CliFolderTest::run(args + "export nyx " + std::to_string(race) + " " + quoted(path("r.kmi")), environment), 0);
+    EXPECT_TRUE(endsWithMessage()) << read("err.txt");
+    EXPECT_EQ(read("r.kmi"), "");
 }
 
 struct UsageCase {
