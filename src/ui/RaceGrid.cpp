@@ -42,12 +42,18 @@ class PopularityCombo : public QComboBox {
 public:
     using QComboBox::QComboBox;
     std::function<void()> onPopupClosed;
+    // Only a pick writes the cell: the view also commits an editor when the current cell moves
+    // or the editor loses focus, and that must not rewrite (and save) the entry shown.
+    bool picked = false;
 
     void hidePopup() override
     {
         QComboBox::hidePopup();
-        if (onPopupClosed)
-            QTimer::singleShot(0, this, onPopupClosed);
+        // Looked up when the timer fires: a pick in the meantime has already closed the editor.
+        QTimer::singleShot(0, this, [this] {
+            if (onPopupClosed)
+                onPopupClosed();
+        });
     }
 };
 
@@ -98,13 +104,27 @@ public:
         combo->addItems(index.data(RaceGridModel::ChoicesRole).toStringList());
         combo->setMaxVisibleItems(combo->count());
         auto* self = const_cast<RaceGridDelegate*>(this);
-        connect(combo, &QComboBox::activated, combo, [self, combo] {
+        // A pick that completes the ranking rebuilds the race view, which already releases (hides)
+        // every editor; only an editor still on show is closed here.
+        const auto close = [self, combo] {
+            if (combo->isVisible())
+                emit self->closeEditor(combo);
+            else
+                combo->removeEventFilter(self);  // its focus-out when deleted must not commit again
+        };
+        connect(combo, &QComboBox::activated, combo, [self, combo, close] {
             combo->onPopupClosed = nullptr;
+            combo->picked = true;
             emit self->commitData(combo);
-            emit self->closeEditor(combo);
+            combo->picked = false;
+            close();
         });
-        combo->onPopupClosed = [self, combo] { emit self->closeEditor(combo); };
-        QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
+        combo->onPopupClosed = close;
+        // Not for an editor released before the event loop came round (it is hidden by then).
+        QTimer::singleShot(0, combo, [combo] {
+            if (combo->isVisible())
+                combo->showPopup();
+        });
         return combo;
     }
 
@@ -116,7 +136,9 @@ public:
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+        auto* combo = static_cast<PopularityCombo*>(editor);
+        if (combo->picked)
+            model->setData(index, combo->currentText(), Qt::EditRole);
     }
 
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -224,7 +246,8 @@ void RaceGrid::setEditing(bool on)
 {
     model_->setEditable(on);
     setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
-    setSelectionMode(on ? QAbstractItemView::SingleSelection : QAbstractItemView::ContiguousSelection);
+    // Both modes set the grid's options anew, neither with range selection.
+    setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
 }  // namespace marovel::ui

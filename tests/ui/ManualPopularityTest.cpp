@@ -81,7 +81,8 @@ private:
     }
 
 private slots:
-    // Only the manual mode makes the 人気 column editable; the filter mode does not touch it.
+    // Only the manual mode makes the 人気 column editable; the filter mode does not touch it; no mode
+    // selects ranges.
     void editingFollowsTheManualModeOnly()
     {
         auto window = open();
@@ -95,11 +96,13 @@ private slots:
         QVERIFY(editable(ColPopularity));
         QVERIFY(!editable(ColName));
         QCOMPARE(w.raceGrid()->editTriggers(), QAbstractItemView::AllEditTriggers);
+        QCOMPARE(w.raceGrid()->selectionMode(), QAbstractItemView::SingleSelection);
         w.ToggleFilterMode();
         QVERIFY(editable(ColPopularity));
         w.ToggleUserOddsMode();
         QVERIFY(!editable(ColPopularity));
         QCOMPARE(w.raceGrid()->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(w.raceGrid()->selectionMode(), QAbstractItemView::SingleSelection);  // no range selection either way
     }
 
     // The drop-down offers the empty entry and 1位..n位 and writes the manual cell text.
@@ -110,8 +113,7 @@ private slots:
         w.ToggleUserOddsMode();
         ui::RaceGrid* grid = w.raceGrid();
         const QModelIndex cell = grid->model()->index(0, ColPopularity);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
+        grid->setCurrentIndex(cell);  // in manual mode this opens the editor
         auto* combo = grid->viewport()->findChild<QComboBox*>();
         QVERIFY(combo);
         const int runners = static_cast<int>(w.raceView()->rows.size());
@@ -122,6 +124,52 @@ private slots:
         emit combo->activated(3);
         QTRY_VERIFY(!grid->viewport()->findChild<QComboBox*>() || !grid->viewport()->findChild<QComboBox*>()->isVisible());
         QCOMPARE(w.raceView()->rows[0].cells[ColPopularity], std::string("<BR><P Align=\"center\">3位</p>"));
+    }
+
+    // Through the mouse: a click on a popularity cell opens its drop-down; closing it without a pick,
+    // or leaving the cell, writes nothing even with every cell filled; the pick that completes the ranking saves it and
+    // leaves no drop-down behind, on the same row or any other.
+    void dropDownByMouse()
+    {
+        auto window = open();
+        TfrmMarovel& w = *window->w;
+        w.ToggleUserOddsMode();
+        ui::RaceGrid* grid = w.raceGrid();
+        const auto openCombos = [grid] {
+            QList<QComboBox*> open;
+            for (QComboBox* combo : grid->viewport()->findChildren<QComboBox*>())
+                if (combo->isVisible())
+                    open << combo;
+            return open;
+        };
+        const QPoint cell = grid->visualRect(grid->model()->index(2, ColPopularity)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        QTRY_COMPARE(openCombos().size(), 1);
+        QComboBox* combo = openCombos().front();
+        QTRY_VERIFY(combo->view()->isVisible());
+        combo->hidePopup();
+        QTRY_VERIFY(openCombos().isEmpty());
+        QVERIFY(!std::filesystem::exists(oddsFile(*window)));
+        // Moving to another cell with the list open commits the editor in Qt's eyes: no pick, no save.
+        grid->setCurrentIndex(grid->model()->index(1, ColPopularity));
+        QTRY_COMPARE(openCombos().size(), 1);
+        grid->setCurrentIndex(grid->model()->index(4, ColName));
+        QTRY_VERIFY(openCombos().isEmpty());
+        QVERIFY(!std::filesystem::exists(oddsFile(*window)));
+        QTest::qWait(1000);  // past the double-click interval: the next click is a click of its own
+
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+        QTRY_COMPARE(openCombos().size(), 1);
+        combo = openCombos().front();
+        QTRY_VERIFY(combo->view()->isVisible());
+        // A pick in the list: the list hides, then the entry is activated.
+        combo->hidePopup();
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        QTest::qWait(50);
+        QVERIFY(openCombos().isEmpty());
+        QVERIFY(std::filesystem::exists(oddsFile(*window)));
+        QCOMPARE(w.raceView()->rows[2].cells[ColPopularity], std::string("<BR><P Align=\"center\">1位</p>"));
     }
 
     // Ranking every runner writes the race's OddsRank in horse-number order and moves the marks

@@ -111,6 +111,41 @@ private slots:
         QVERIFY(compared > 100);
     }
 
+    // The header's gradient and colours, the #0080FF grid lines and the selected cell's gradient.
+    void drawsHeaderLinesAndSelection()
+    {
+        auto window = open();
+        ui::RaceGrid* grid = window->w->raceGrid();
+        const auto near = [](QColor actual, QColor expected) {
+            return std::abs(actual.red() - expected.red()) + std::abs(actual.green() - expected.green()) +
+                       std::abs(actual.blue() - expected.blue()) <= 30;
+        };
+        QHeaderView* header = grid->horizontalHeader();
+        QVERIFY(header->font().bold());
+        QCOMPARE(header->font().pixelSize(), 12);
+        const QImage top = header->grab().toImage();
+        const int x = header->sectionViewportPosition(ColName) + 4;
+        QVERIFY(near(pixel(top, {x, 1}), QColor(0xCB, 0xE1, 0xFC)));
+        QVERIFY(near(pixel(top, {x, header->height() - 3}), QColor(0x7D, 0xA5, 0xE0)));
+        bool headerText = false;
+        const int from = header->sectionViewportPosition(ColName);
+        for (int px = from; px < from + header->sectionSize(ColName) && !headerText; ++px)
+            for (int py = 0; py < header->height() && !headerText; ++py)
+                headerText = near(pixel(top, {px, py}), QColor(0x00, 0x4E, 0x9B));
+        QVERIFY(headerText);
+
+        const QRect cell = grid->visualRect(grid->model()->index(0, ColPattern));
+        QImage image = grid->viewport()->grab().toImage();
+        const QColor gridLine(0x00, 0x80, 0xFF);
+        QCOMPARE(pixel(image, {cell.right() + 1, cell.center().y()}), gridLine);
+        QCOMPARE(pixel(image, {cell.center().x(), cell.bottom() + 1}), gridLine);
+
+        grid->setCurrentIndex(grid->model()->index(0, ColPattern));
+        image = grid->viewport()->grab().toImage();
+        QVERIFY(near(pixel(image, {cell.right() - 1, cell.top()}), Qt::white));
+        QVERIFY(near(pixel(image, {cell.right() - 1, cell.bottom()}), QColor(0xCE, 0xE7, 0xFF)));
+    }
+
     // The 2-pixel #0080FF left border stands exactly on the past-run cells the core marks.
     void paintsTheLayoffBorder()
     {
