@@ -114,12 +114,12 @@ void HeaderPanel::createButtons()
 {
     const QSize size(ButtonSize, ButtonSize);
     for (int i = 0; i < ButtonCount; ++i) {
-        const ButtonSpec& spec = buttonSpecs[i];
+        const ButtonSpec& def = buttonSpecs[i];
         auto* button = new ui::TImgBtn(this);
         button->setObjectName(u"ImgBtn%1"_qs.arg(i));
-        button->setPictures(ui::buttonPictures(QString::fromUtf16(spec.glyph), size));
-        button->setToolTip(QString::fromUtf16(spec.hint));
-        button->setGeometry(ButtonLeft + spec.slot * ButtonStep, ButtonTop, ButtonSize, ButtonSize);
+        button->setPictures(ui::buttonPictures(QString::fromUtf16(def.glyph), size));
+        button->setToolTip(QString::fromUtf16(def.hint));
+        button->setGeometry(ButtonLeft + def.slot * ButtonStep, ButtonTop, ButtonSize, ButtonSize);
         ImgBtn[i] = button;
     }
     imgPen = ui::buttonPictures(u"glyph-pen"_qs, size).normal;
@@ -135,10 +135,10 @@ void HeaderPanel::createTickets()
         kai[i]->hide();
     }
     for (int i = 0; i < TicketLabelCount; ++i) {
-        const TicketLabelSpec& spec = ticketLabels[i];
+        const TicketLabelSpec& def = ticketLabels[i];
         // The form spells label 14 "lblkai14"; its name is kept so that lookups by name find it.
         const QString name = i == 14 ? u"lblkai14"_qs : u"lblKai%1"_qs.arg(i);
-        lblKai[i] = makeLabel(kai[spec.banner], name, {spec.x, spec.y, spec.width, 16}, ticketLabelStyle);
+        lblKai[i] = makeLabel(kai[def.banner], name, {def.x, def.y, def.width, 16}, ticketLabelStyle);
         if (i == 18)  // the bet name stands centred in the caption band
             lblKai[i]->setAlignment(Qt::AlignCenter);
     }

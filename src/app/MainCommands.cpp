@@ -162,22 +162,22 @@ void TfrmMarovel::createMenus()
         }
     };
 
-    for (const MenuItemSpec& spec : menuItems) {
-        if (spec.where == Where::PopH2 && !menus.contains(Where::PopH2)) {
+    for (const MenuItemSpec& entry : menuItems) {
+        if (entry.where == Where::PopH2 && !menus.contains(Where::PopH2)) {
             QMenu* h2 = pop3->addMenu(u"ホームページ(&H)..."_qs);
             h2->menuAction()->setObjectName(u"H2"_qs);
             menus[Where::PopH2] = h2;
         }
-        QMenu* menu = menus.at(spec.where);
-        QAction* action = spec.cmd == Cmd::None ? menu->addSeparator() : menu->addAction(QString::fromUtf16(spec.caption));
-        action->setObjectName(QString::fromUtf16(spec.name));
-        action->setVisible(spec.shown == Shown::Always || (spec.shown == Shown::DeveloperMode && developerMode_));
-        if (spec.shortcut) {
-            action->setShortcut(QKeySequence(QString::fromUtf16(spec.shortcut)));
+        QMenu* menu = menus.at(entry.where);
+        QAction* action = entry.cmd == Cmd::None ? menu->addSeparator() : menu->addAction(QString::fromUtf16(entry.caption));
+        action->setObjectName(QString::fromUtf16(entry.name));
+        action->setVisible(entry.shown == Shown::Always || (entry.shown == Shown::DeveloperMode && developerMode_));
+        if (entry.shortcut) {
+            action->setShortcut(QKeySequence(QString::fromUtf16(entry.shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
             addAction(action);  // a hidden menu bar carries no shortcuts by itself
         }
-        if (auto handler = handlerFor(this, spec.cmd, popups, popup, run))
+        if (auto handler = handlerFor(this, entry.cmd, popups, popup, run))
             connect(action, &QAction::triggered, this, handler);
         actions_[action->objectName()] = action;
     }
@@ -194,9 +194,9 @@ void TfrmMarovel::wireButtons()
         const Cmd cmd = buttonCommands[i];
         // Buttons that start a menu-item command trigger that item, so both share one path.
         QAction* item = nullptr;
-        for (const MenuItemSpec& spec : menuItems)
-            if (spec.cmd == cmd && spec.shortcut && !item)
-                item = actions_.at(QString::fromUtf16(spec.name));
+        for (const MenuItemSpec& entry : menuItems)
+            if (entry.cmd == cmd && entry.shortcut && !item)
+                item = actions_.at(QString::fromUtf16(entry.name));
         if (item)
             connect(header_->ImgBtn[i], &QAbstractButton::clicked, item, &QAction::trigger);
         else

@@ -19,7 +19,7 @@ struct RunnerSpec {
     bool nigeana = false;
 };
 
-// Horse k + 1 is spec k.
+// Horse k + 1 is the k-th runner given.
 inline std::vector<TBachu> MakeRunners(std::initializer_list<RunnerSpec> specs)
 {
     std::vector<TBachu> runners;
