@@ -7,6 +7,7 @@
 #include "index/UserOdds.h"
 #include "ui/RaceGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QTest>
 
@@ -156,7 +157,7 @@ private slots:
         grid->setCurrentIndex(grid->model()->index(4, ColName));
         QTRY_VERIFY(openCombos().isEmpty());
         QVERIFY(!std::filesystem::exists(oddsFile(*window)));
-        QTest::qWait(1000);  // past the double-click interval: the next click is a click of its own
+        QTest::qWait(QApplication::doubleClickInterval() + 100);  // the next click is a click of its own
 
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
         QTRY_COMPARE(openCombos().size(), 1);
