@@ -102,6 +102,7 @@ private:
     void createMenus();
     void wireButtons();
     void rebuildRaceMenu();
+    void showDroppedLines();
     void applyUserOddsMode();
     void applyFilterMode();
     void showPlanned(bool keepRowOrder);
