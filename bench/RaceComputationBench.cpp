@@ -67,6 +67,11 @@ void ComputeDayWithLargeTable(benchmark::State& state)
     }
     state.SetLabel(walk ? "each table read once" : "table read at every race");
 }
-BENCHMARK(ComputeDayWithLargeTable)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ComputeDayWithLargeTable)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
