@@ -35,8 +35,10 @@ void TfrmMarovel::ImportArchive(const QString& archivePath)
         prompter().error(this, QString::fromStdString(result.error().message));
         return;
     }
-    if (result->raceDayLoaded)
+    if (result->raceDayLoaded) {
         rebuildRaceMenu();
+        showDroppedLines();
+    }
     if (result->hasRaces)
         ShowRace(0);
 }

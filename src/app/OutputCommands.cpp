@@ -190,8 +190,13 @@ void OutputCommands::runDayExport(const SaveRequest& request, DayExport write)
         return;
     // A write error is shown once the windows are back.
     const auto outcome = walkBehindProgress(toPath(file), write);
-    if (!outcome)
+    if (!outcome) {
         prompter_.error(&window_, QString::fromStdString(outcome.error().message));
+        return;
+    }
+    // Races that went on without their course table are told once, not in a box per race mid-walk.
+    if (const std::string report = BatchReport(*outcome, window_.raceDay()); !report.empty())
+        prompter_.information(&window_, QString::fromStdString(report));
 }
 
 Result<BatchOutcome> OutputCommands::walkBehindProgress(const std::filesystem::path& file, DayExport write)

@@ -158,6 +158,7 @@ void TfrmMarovel::FormFirstShow()
     if (std::filesystem::exists(data / RaceFileName, ec) && std::filesystem::exists(data / HorseFileName, ec) &&
         LoadDataSet(day_, data)) {
         rebuildRaceMenu();
+        showDroppedLines();
         ShowRace(0);
     }
     if (splash_)
@@ -236,6 +237,15 @@ void TfrmMarovel::rebuildRaceMenu()
         if (k < raceMenuActionLimit)
             connect(item, &QAction::triggered, this, [this, k] { ShowRace(k); });
     }
+}
+
+// A day longer than the tables hold is cut; the status bar says what was left out.
+void TfrmMarovel::showDroppedLines()
+{
+    if (const std::string message = DroppedLinesMessage(day_); !message.empty())
+        statusBar()->showMessage(QString::fromStdString(message));
+    else
+        statusBar()->clearMessage();
 }
 
 void TfrmMarovel::ShowRace(int race)

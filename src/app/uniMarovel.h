@@ -112,6 +112,7 @@ private:
     void createMenus();
     void wireButtons();
     void rebuildRaceMenu();
+    void showDroppedLines();
     void applyUserOddsMode();
     void applyFilterMode();
     void showPlanned(bool keepRowOrder);

@@ -8,14 +8,24 @@ BetInput BetInputOf(const ComputedRace& race, bool nigeanaFilter)
 }
 
 Result<PlannedRace> ComputePlannedRace(const RaceDayData& day, int race, const std::filesystem::path& dataFolder,
-                                       const RaceModes& modes)
+                                       const RaceModes& modes, CourseTableFiles* tableFiles)
 {
-    auto computed = ComputeRace(day, race, dataFolder, modes);
+    auto computed = ComputeRace(day, race, dataFolder, modes, tableFiles);
     if (!computed)
         return std::unexpected(computed.error());
     PlannedRace planned{std::move(*computed), modes, {}};
     RebuildBets(planned);
     return planned;
+}
+
+std::vector<std::string> RaceMessages(const PlannedRace& planned)
+{
+    std::vector<std::string> messages;
+    if (!planned.race.courseTableMessage.empty())
+        messages.push_back(planned.race.courseTableMessage);
+    if (planned.bets.consistencyFailed)
+        messages.emplace_back(ConsistencyMessage);
+    return messages;
 }
 
 void SetManualPopularity(PlannedRace& planned, const RaceDayData& day, const std::filesystem::path& dataFolder,

@@ -8,6 +8,8 @@
 #include "index/RaceView.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace marovel {
 
@@ -19,9 +21,13 @@ struct PlannedRace {
 
 BetInput BetInputOf(const ComputedRace& race, bool nigeanaFilter);
 
-// Computes race k and builds its bets.
+// Computes race k and builds its bets (tableFiles: see ComputeRace).
 Result<PlannedRace> ComputePlannedRace(const RaceDayData& day, int race, const std::filesystem::path& dataFolder,
-                                       const RaceModes& modes);
+                                       const RaceModes& modes, CourseTableFiles* tableFiles = nullptr);
+
+// What the main window tells the user when it displays the race and then carries on: the message
+// of a malformed or unreadable course table, and the failed consistency check of the bets.
+std::vector<std::string> RaceMessages(const PlannedRace& planned);
 
 // Manual popularity switched: the popularity step and the bet builder run again.
 void SetManualPopularity(PlannedRace& planned, const RaceDayData& day, const std::filesystem::path& dataFolder,

@@ -38,6 +38,8 @@ RaceDayData loadRaceDay(const std::filesystem::path& folder)
     RaceDayData day;
     if (!LoadDataSet(day, folder) || day.raceCount == 0)
         throw Failure{"データフォルダ「" + folder.string() + "」にレースデータがありません。"};
+    if (const std::string dropped = DroppedLinesMessage(day); !dropped.empty())
+        std::cerr << dropped << '\n';
     return day;
 }
 
@@ -65,10 +67,8 @@ RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag)
 
 void reportRaceMessages(const PlannedRace& planned)
 {
-    if (!planned.race.courseTableMessage.empty())
-        std::cerr << planned.race.courseTableMessage << '\n';
-    if (planned.bets.consistencyFailed)
-        std::cerr << ConsistencyMessage << '\n';
+    for (const std::string& message : RaceMessages(planned))
+        std::cerr << message << '\n';
 }
 
 CLI::App& exportCommand(CLI::App& app)

@@ -53,10 +53,17 @@ void exportDay(const Context& ctx, const ExportOptions& options, std::string_vie
     const std::filesystem::path folder = ctx.dataDir();
     const RaceDayData day = loadRaceDay(folder);
     const auto file = target(options, DayFileName(day, extension));
-    ProgressBar bar("export");
-    BatchHooks hooks;
-    hooks.progress = [&bar](int percent) { bar.update(percent); };
-    orFail(write(file, day, folder, options.modes.modes(), hooks));
+    BatchOutcome outcome;
+    {
+        // The bar ends its line when it goes, before any message is printed.
+        ProgressBar bar("export");
+        BatchHooks hooks;
+        hooks.progress = [&bar](int percent) { bar.update(percent); };
+        outcome = orFail(write(file, day, folder, options.modes.modes(), hooks));
+    }
+    // The races that went on without their course table or with a failed check, as `show` reports them.
+    for (const RaceMessage& m : outcome.raceMessages)
+        std::cerr << RaceLabel(day.races[static_cast<std::size_t>(m.race)]) << ": " << m.message << '\n';
 }
 
 CLI::App* addFileCommand(CLI::App& parent, const char* name, const char* description, ExportOptions& options,

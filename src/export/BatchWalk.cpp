@@ -1,7 +1,9 @@
 #include "export/BatchWalk.h"
 
 #include "racedata/FileIo.h"
+#include "racedata/ZypHen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace marovel {
@@ -16,6 +18,7 @@ Result<BatchOutcome> RunBatchWalk(const RaceDayData& day, const std::filesystem:
 {
     BatchOutcome outcome;
     outcome.raceCount = day.raceCount;
+    CourseTableFiles tableFiles;
     for (int race = 0; race < day.raceCount; ++race) {
         if (hooks.serveEvents)
             hooks.serveEvents();
@@ -23,9 +26,11 @@ Result<BatchOutcome> RunBatchWalk(const RaceDayData& day, const std::filesystem:
             outcome.cancelled = true;
             return outcome;
         }
-        auto planned = ComputePlannedRace(day, race, dataFolder, modes);
+        auto planned = ComputePlannedRace(day, race, dataFolder, modes, &tableFiles);
         if (!planned)
             return std::unexpected(planned.error());
+        for (std::string& message : RaceMessages(*planned))
+            outcome.raceMessages.push_back({race, std::move(message)});
         step(*planned);
         ++outcome.racesDone;
         if (hooks.progress)
@@ -34,6 +39,30 @@ Result<BatchOutcome> RunBatchWalk(const RaceDayData& day, const std::filesystem:
     if (hooks.progress)
         hooks.progress(100);
     return outcome;
+}
+
+std::string RaceLabel(const RaceInfo& info)
+{
+    return info.courseName + std::to_string(ZypHen::SafeInt(info.raceNumberText)) + "R";
+}
+
+std::string BatchReport(const BatchOutcome& outcome, const RaceDayData& day)
+{
+    // Distinct messages in the order they first came, each with its races.
+    std::vector<std::pair<std::string, std::string>> grouped;
+    for (const RaceMessage& m : outcome.raceMessages) {
+        auto it = std::ranges::find(grouped, m.message, &std::pair<std::string, std::string>::first);
+        if (it == grouped.end())
+            it = grouped.insert(grouped.end(), {m.message, {}});
+        const std::string label = m.race >= 0 && m.race < day.raceCount ? RaceLabel(day.races[m.race]) : std::string();
+        it->second += (it->second.empty() ? "" : "、") + label;
+    }
+    if (grouped.empty())
+        return {};
+    std::string report(BatchReportHeading);
+    for (const auto& [message, races] : grouped)
+        report += "\n" + message + "（" + races + "）";
+    return report;
 }
 
 Result<BatchOutcome> WriteDayFile(const std::filesystem::path& file, std::vector<std::string> lines,

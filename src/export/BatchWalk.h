@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marovel {
@@ -19,10 +20,17 @@ struct BatchHooks {
     std::function<void(int percent)> progress;  // after each race; 100 at the end unless cancelled
 };
 
+// A message of one race that the window would have shown on displaying it (RaceMessages).
+struct RaceMessage {
+    int race = 0;
+    std::string message;
+};
+
 struct BatchOutcome {
     int racesDone = 0;
     int raceCount = 0;
     bool cancelled = false;
+    std::vector<RaceMessage> raceMessages;  // in race order; the walk went on after each
 };
 
 using RaceStep = std::function<void(const PlannedRace&)>;
@@ -30,9 +38,19 @@ using RaceStep = std::function<void(const PlannedRace&)>;
 // Races done / race count × 100, rounded to the nearest integer.
 int ProgressPercent(int racesDone, int raceCount);
 
-// Walks races 0 to raceCount - 1. A race that cannot be computed stops the walk with its message.
+// Walks races 0 to raceCount - 1, reading each course table file once. A race that cannot be
+// computed stops the walk with its message; the messages of races that go on are collected.
 Result<BatchOutcome> RunBatchWalk(const RaceDayData& day, const std::filesystem::path& dataFolder,
                                   const RaceModes& modes, const RaceStep& step, const BatchHooks& hooks = {});
+
+// "中山11R": how the messages of a walk name a race.
+std::string RaceLabel(const RaceInfo& info);
+
+inline constexpr std::string_view BatchReportHeading = "一括処理中に次のメッセージがありました。";
+
+// The walk's race messages for one message box after the walk: each distinct message once, with
+// the races it concerns. Empty when the walk had none.
+std::string BatchReport(const BatchOutcome& outcome, const RaceDayData& day);
 
 // The lines a whole-day file takes from one race.
 using RaceLines = std::function<std::vector<std::string>(const PlannedRace&)>;

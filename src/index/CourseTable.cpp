@@ -34,10 +34,37 @@ bool fileExists(const std::filesystem::path& path)
     return std::filesystem::is_regular_file(path, ec);
 }
 
+// The first lines of descrambled text, split at CR LF, a bare CR or a bare LF. The rest of the
+// file is never looked at, so it is not split.
+std::vector<std::string> leadingLines(std::string_view text, std::size_t count)
+{
+    std::vector<std::string> lines;
+    while (!text.empty() && lines.size() < count) {
+        const std::size_t end = text.find_first_of("\r\n");
+        lines.emplace_back(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        text.remove_prefix(next);
+    }
+    return lines;
+}
+
+Result<std::vector<std::string>> readTableLines(const std::filesystem::path& path)
+{
+    const auto bytes = readFile(path);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    return leadingLines(swapNibbles(*bytes), 2 * kLinesPerHalf);
+}
+
 // Fills the win and recovery entries of one style from one line of the chosen half. False when
 // the line is malformed: not 18 fields, or a count or scaled figure that is not a number.
 bool readStyleLine(std::string_view line, int style, CourseTable& table)
 {
+    // Counted before splitting, so that a huge malformed line is not cut into pieces for nothing.
+    if (std::ranges::count(line, ',') != kFieldsPerLine - 1)
+        return false;
     const TDivide divide(line, ',');
     if (divide.Count() != kFieldsPerLine)
         return false;
@@ -93,6 +120,14 @@ std::optional<DistancePattern> distancePatternFromText(std::string_view text)
     return static_cast<DistancePattern>(it - DistancePatternTexts.begin());
 }
 
+const Result<std::vector<std::string>>& CourseTableFiles::linesOf(const std::filesystem::path& path)
+{
+    const auto known = files_.find(path);
+    if (known != files_.end())
+        return known->second;
+    return files_.emplace(path, readTableLines(path)).first->second;
+}
+
 CourseTable::Matrix CourseTable::emptyMatrix()
 {
     Matrix m;
@@ -109,7 +144,7 @@ double CourseTable::lookup(RunningStyle style, DistancePattern pattern, FigureKi
 
 Result<CourseTable> LoadCourseTable(const std::filesystem::path& dataFolder, std::string_view courseName,
                                     std::string_view surfaceName, std::string_view courseSideName,
-                                    std::string_view distanceText, int frontRunnerCount)
+                                    std::string_view distanceText, int frontRunnerCount, CourseTableFiles* files)
 {
     CourseTable table;
     std::string bareName = CourseTableFileName(courseName, surfaceName, courseSideName, distanceText);
@@ -122,11 +157,13 @@ Result<CourseTable> LoadCourseTable(const std::filesystem::path& dataFolder, std
     const std::filesystem::path path = pathOf(folder, bareName);
     if (!fileExists(path))
         return table;
-    const auto bytes = readFile(path);
-    if (!bytes)
-        return std::unexpected(bytes.error());
-    const std::string text = swapNibbles(*bytes);
-    const auto lines = splitLines(text);
+    Result<std::vector<std::string>> ownLines;
+    if (!files)
+        ownLines = readTableLines(path);
+    const Result<std::vector<std::string>>& read = files ? files->linesOf(path) : ownLines;
+    if (!read)
+        return std::unexpected(read.error());
+    const std::vector<std::string>& lines = *read;
     if (lines.size() < 2 * kLinesPerHalf)
         return table;
     const std::size_t first = frontRunnerCount < kManyFrontRunners ? 0 : kLinesPerHalf;

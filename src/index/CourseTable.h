@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,11 +43,24 @@ struct CourseTable {
     static Matrix emptyMatrix();
 };
 
+// The course table files read during one walk over the day: each file is read and descrambled
+// once, however many races use it, so a large or slow file costs one read per walk, not per race.
+class CourseTableFiles {
+public:
+    // The descrambled lines of the file that the table uses (at most the first eight), or the
+    // error of reading it.
+    const Result<std::vector<std::string>>& linesOf(const std::filesystem::path& path);
+
+private:
+    std::map<std::filesystem::path, Result<std::vector<std::string>>> files_;
+};
+
 // Loads the table of a race. A missing or short file gives a table that is not loaded, silently;
 // a used line without exactly 18 fields (or a count or scaled figure that is not a number) fails
-// with bare name + "が不正です。処理を中止します。".
+// with bare name + "が不正です。処理を中止します。". With files, a file read before is not read again.
 Result<CourseTable> LoadCourseTable(const std::filesystem::path& dataFolder, std::string_view courseName,
                                     std::string_view surfaceName, std::string_view courseSideName,
-                                    std::string_view distanceText, int frontRunnerCount);
+                                    std::string_view distanceText, int frontRunnerCount,
+                                    CourseTableFiles* files = nullptr);
 
 }  // namespace marovel

@@ -119,7 +119,7 @@ void RankPopularity(ComputedRace& race, const RaceDayData& day, const std::files
 }
 
 Result<ComputedRace> ComputeRace(const RaceDayData& day, int raceIndex, const std::filesystem::path& dataFolder,
-                                 const RaceModes& modes)
+                                 const RaceModes& modes, CourseTableFiles* tableFiles)
 {
     if (raceIndex < 0 || raceIndex >= day.raceCount)
         return fail(ErrorCode::Other, "レースがありません。");
@@ -153,7 +153,7 @@ Result<ComputedRace> ComputeRace(const RaceDayData& day, int raceIndex, const st
     race.frontRunnerText = "逃げ頭数⇒" + std::to_string(race.frontRunnerCount) + "頭";
 
     auto table = LoadCourseTable(dataFolder, race.info.courseName, race.info.surfaceName, race.info.courseSideName,
-                                 race.info.distanceText, race.frontRunnerCount);
+                                 race.info.distanceText, race.frontRunnerCount, tableFiles);
     if (table)
         race.courseTable = std::move(*table);
     else

@@ -52,9 +52,10 @@ struct ComputedRace {
 };
 
 // Computes race k. Fails with the message of a strict conversion (runner count, weight carried,
-// race date); a malformed course table only leaves courseTableMessage.
+// race date); a malformed course table only leaves courseTableMessage. A walk over the day passes
+// its CourseTableFiles so that each table file is read once.
 Result<ComputedRace> ComputeRace(const RaceDayData& day, int race, const std::filesystem::path& dataFolder,
-                                 const RaceModes& modes);
+                                 const RaceModes& modes, CourseTableFiles* tableFiles = nullptr);
 
 // The popularity step alone, for a mode switch: forecast odds, or the saved ranking in manual mode.
 void RankPopularity(ComputedRace& race, const RaceDayData& day, const std::filesystem::path& dataFolder,

@@ -190,6 +190,7 @@ bool LoadDataSet(RaceDayData& day, const fs::path& dataFolder)
     const auto at = [&](std::string_view name) { return dataFolder / std::string(name); };
     bool loaded = false;
     int dropped = 0;
+    int droppedRaces = 0;
     if (isFile(at(RaceFileName)) && isFile(at(EntryFileName)) && isFile(at(HorseFileName))) {
         // All three are read before anything is replaced, so a failed read leaves the day as it was.
         auto raceBytes = readFile(at(RaceFileName));
@@ -197,6 +198,7 @@ bool LoadDataSet(RaceDayData& day, const fs::path& dataFolder)
         auto horseBytes = readFile(at(HorseFileName));
         if (raceBytes && entryBytes && horseBytes) {
             const Stored races = storeLines(day.raceLines, *raceBytes);
+            droppedRaces = races.dropped;
             dropped += races.dropped + storeLines(day.entryLines, *entryBytes).dropped +
                        storeLines(day.horseLines, *horseBytes).dropped;
             day.raceCount = races.kept;
@@ -210,7 +212,20 @@ bool LoadDataSet(RaceDayData& day, const fs::path& dataFolder)
             dropped += storeLines(day.oddsLines, *oddsBytes).dropped;
     }
     day.droppedLines = dropped;
+    day.droppedRaces = droppedRaces;
     return loaded;
+}
+
+std::string DroppedLinesMessage(const RaceDayData& day)
+{
+    if (day.droppedLines <= 0)
+        return {};
+    const std::string lines = "計" + std::to_string(day.droppedLines) + "行";
+    if (day.droppedRaces > 0)
+        return "レース数が上限の" + std::to_string(MaxRaces) + "を超えています。" + std::to_string(MaxRaces + 1) +
+               "番目以降の" + std::to_string(day.droppedRaces) + "レースを読み込みませんでした（" + lines + "）。";
+    return "データ件数が上限（出走馬" + std::to_string(MaxRunners) + "頭、オッズ" + std::to_string(MaxOddsLines) +
+           "レース）を超えています。" + lines + "を読み込みませんでした。";
 }
 
 }  // namespace marovel

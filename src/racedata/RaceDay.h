@@ -102,8 +102,10 @@ public:
     int firstRunner = 0;
     int lastRunner = -1;
 
-    // Lines dropped by the last load because a file held more records than the capacities.
+    // Lines dropped by the last load because a file held more records than the capacities, and
+    // how many of them were race lines.
     int droppedLines = 0;
+    int droppedRaces = 0;
 
     // Race k's runners: the sum of the runner counts of races 0..k-1, and race k's count. The
     // counts are read strictly; a bad one fails with a message naming it.
@@ -116,6 +118,10 @@ public:
 // Reads the data folder into the race day. True when the race, entry and horse files were all
 // read; the odds file is read whenever it exists. Lines beyond those read keep their contents.
 bool LoadDataSet(RaceDayData& day, const std::filesystem::path& dataFolder);
+
+// What the user is told when the last load dropped lines beyond the capacities (the races and
+// the lines not read); empty when nothing was dropped.
+std::string DroppedLinesMessage(const RaceDayData& day);
 
 // The strict integer conversion: fails with a message that names the value.
 Result<int> StrictInt(std::string_view text);

@@ -153,7 +153,7 @@ std::string entryLine(std::string_view key, const SampleHorse& h, int horseNumbe
     Record r(entry::ConvertedLength);
     r.text(race::RaceKey, key).number(entry::FrameNumber, frameOf(horseNumber, runners));
     r.text(entry::HorseName, h.name).number(entry::SexCode, h.sexCode).number(entry::Age, h.age);
-    r.number(entry::WeightCarried, weight).text(entry::ShownName, h.trainer).text(entry::Jockey, jockey);
+    r.number(entry::WeightCarried, weight).text(entry::ShownName, jockey).text(entry::Jockey, jockey);
     r.number(entry::Rating, rng.between(40, 110));
     return r.bytes();
 }

@@ -34,21 +34,24 @@ constexpr std::array<std::string_view, 8> BreedingAreas{"003", "005", "006", "00
 constexpr std::array<std::string_view, 6> HorseMarks{"00", "00", "00", "00", "05", "06"};
 constexpr std::array<std::string_view, 6> LocalCourses{"10", "11", "12", "19", "37", "42"};
 constexpr std::array<std::string_view, 10> CentralCourses{"00", "01", "02", "03", "04", "05", "06", "07", "08", "09"};
-constexpr std::array<std::string_view, 6> SpecialNames{"師走特別", "ノエル特別", "霜月ステークス", "オリオンカップ", "銀河特別", "紅葉ステークス"};
+// Only some races carry a name: the specials of the conditions classes and every open race.
+constexpr std::array<std::string_view, 6> SpecialNames{"師走特別", "ノエル特別", "銀河特別", "汐風特別", "氷柱特別", "冬木立賞"};
+constexpr std::array<std::string_view, 6> StakesNames{"霜月ステークス", "オリオンカップ", "紅葉ステークス", "星屑ステークス", "流星カップ", "夕月杯"};
+constexpr int SpecialPercent = 30;  // of the runs in the conditions classes
 // Courses that turn left; the rest turn right.
 constexpr std::array<std::string_view, 3> LeftHanded{"02", "04", "07"};
 
 struct ClassStep {
     std::string_view code;
-    std::string_view name;  // the race name of an ordinary race of the class
-    long long prize;        // the winner's prize in yen
+    long long prize;  // the winner's prize in yen
 };
-constexpr std::array<ClassStep, 6> ClassSteps{{{"00001", "新馬", 7'000'000},
-                                               {"00003", "未勝利", 5'000'000},
-                                               {"05000", "500万下", 7'500'000},
-                                               {"10000", "1000万下", 10'000'000},
-                                               {"16000", "1600万下", 15'000'000},
-                                               {"00004", "オープン", 22'000'000}}};
+constexpr std::array<ClassStep, 6> ClassSteps{{{"00001", 7'000'000},
+                                               {"00003", 5'000'000},
+                                               {"05000", 7'500'000},
+                                               {"10000", 10'000'000},
+                                               {"16000", 15'000'000},
+                                               {"00004", 22'000'000}}};
+constexpr int FirstConditionsStep = 2;  // newcomers' and maiden races never have a name
 
 // One run of the horse's career, most recent first; the first five go into the horse line.
 struct Run {
@@ -209,6 +212,17 @@ std::array<std::string, 4> cornerCodes(Rng& rng, const Run& run)
     return c;
 }
 
+// Open races are stakes and always named; some conditions races are named specials; the rest,
+// newcomers' and maiden races among them, have a blank name, as in the data service's records.
+std::string_view raceName(Rng& rng, const Run& run)
+{
+    if (ClassSteps[static_cast<size_t>(run.classIndex)].code == "00004")
+        return rng.pick<std::string_view>(StakesNames);
+    if (run.classIndex >= FirstConditionsStep && rng.chance(SpecialPercent))
+        return rng.pick<std::string_view>(SpecialNames);
+    return {};
+}
+
 void writeRun(Record& r, int j, const Run& run, Rng& rng, HorseFactory& names)
 {
     const auto f = [j](layout::Field field) { return past::inBlock(field, j); };
@@ -216,7 +230,7 @@ void writeRun(Record& r, int j, const Run& run, Rng& rng, HorseFactory& names)
     const bool stopped = run.finish > 30;
     r.text(f(past::CourseCode), run.course).text(f(past::Date), yyyymmdd(civilFromDays(run.date)));
     r.text(f(past::ObstacleFlag), run.obstacle ? "1" : "0").text(f(past::TurfFlag), run.turf ? "1" : "0");
-    r.text(f(past::RaceName), run.grade != " " || rng.chance(20) ? rng.pick<std::string_view>(SpecialNames) : step.name);
+    r.text(f(past::RaceName), raceName(rng, run));
     r.text(f(past::GradeCode), run.grade).text(f(past::WeightRuleCode), rng.chance(15) ? "02" : "03");
     r.text(f(past::ClassCode), step.code).text(f(past::CourseSideCode), run.turf ? std::to_string(rng.between(0, 1)) : " ");
     r.text(f(past::RailPositionCode), std::to_string(rng.between(0, 2)));

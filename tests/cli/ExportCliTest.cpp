@@ -4,6 +4,9 @@
 #include "export/ExportNames.h"
 #include "export/IndexFile.h"
 #include "export/NyxFile.h"
+#include "racedata/CourseTableFile.h"
+
+#include <algorithm>
 
 namespace marovel::test {
 namespace {
@@ -23,6 +26,48 @@ TEST_F(ExportCli, DayFilesMatchTheCore)
     ASSERT_TRUE(ExportBulkFile(path("core.kmi"), day(), dataDir(), RaceModes{false, true}));
     ASSERT_EQ(run("export bulk --nigeana " + quoted(path("cli.kmi"))), 0) << read("err.txt");
     EXPECT_EQ(read("cli.kmi"), read("core.kmi"));
+}
+
+// A malformed course table does not stop the whole-day files: each race that used it is named on
+// standard error with the window's message, the file holds every race and the status is 0.
+TEST_F(ExportCli, DayFilesReportMalformedTables)
+{
+    const auto bad = path("bad");
+    std::filesystem::copy(dataDir(), bad, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(writeFileAtomic(bad / "Data" / "05D1200.dat", EncodeCourseTable(std::vector<std::string>(8, "1,2"))));
+    const auto walk = ExportIndexFile(path("core.idx"), day(), bad, RaceModes{});
+    ASSERT_TRUE(walk);
+    ASSERT_FALSE(walk->raceMessages.empty());
+    std::string expected;
+    for (const RaceMessage& m : walk->raceMessages)
+        expected += RaceLabel(day().races[m.race]) + ": 05D1200.datが不正です。処理を中止します。\n";
+
+    const std::string args = "--data-dir " + quoted(bad) + " export ";
+    const std::string environment = "XDG_CONFIG_HOME=" + quoted(path("config")) + " ";
+    ASSERT_EQ(CliFolderTest::run(args + "index " + quoted(path("cli.idx")), environment), 0) << read("err.txt");
+    EXPECT_EQ(read("err.txt"), expected);
+    EXPECT_EQ(read("cli.idx"), read("core.idx"));
+    ASSERT_EQ(CliFolderTest::run(args + "bulk " + quoted(path("cli.kmi")), environment), 0) << read("err.txt");
+    EXPECT_EQ(read("err.txt"), expected);
+    EXPECT_NE(read("cli.kmi"), "");
+}
+
+// A day longer than 39 races is cut, and every command that loads it says what was left out.
+TEST_F(ExportCli, DroppedRacesAreToldOnStandardError)
+{
+    const auto longDay = path("long");
+    std::filesystem::copy(dataDir(), longDay, std::filesystem::copy_options::recursive);
+    const auto raceFile = longDay / std::string(RaceFileName);
+    std::string races = readFile(raceFile).value();
+    for (int extra = 0; extra < 3; ++extra)  // 36 + 3 fit; the rest are dropped
+        races += day().raceLines[0] + "\r\n";
+    for (int extra = 0; extra < 2; ++extra)
+        races += day().raceLines[1] + "\r\n";
+    ASSERT_TRUE(writeFileAtomic(raceFile, races));
+    const std::string environment = "XDG_CONFIG_HOME=" + quoted(path("config")) + " ";
+    ASSERT_EQ(CliFolderTest::run("--data-dir " + quoted(longDay) + " races", environment), 0) << read("err.txt");
+    EXPECT_EQ(read("err.txt"), "レース数が上限の39を超えています。40番目以降の2レースを読み込みませんでした（計2行）。\n");
+    EXPECT_EQ(std::ranges::count(read("out.txt"), '\n'), 39);
 }
 
 // The bet file of one race, and an empty file for a race without picks.

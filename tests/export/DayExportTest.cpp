@@ -144,6 +144,71 @@ TEST_F(IndexFileTest, RaceWithoutCourseTableHasEmptyTotals)
         EXPECT_EQ(split(lines[first + h]).back(), "") << lines[first + h];
 }
 
+// The races of the day that use the table file of the given name, in race order.
+std::vector<int> racesUsingTable(const RaceDayData& day, const std::string& name)
+{
+    std::vector<int> races;
+    for (int k = 0; k < day.raceCount; ++k) {
+        const RaceInfo& info = day.races[k];
+        if (CourseTableFileName(info.courseName, info.surfaceName, info.courseSideName, info.distanceText) == name)
+            races.push_back(k);
+    }
+    return races;
+}
+
+constexpr std::string_view SharedTable = "05D1200.dat";
+
+// A malformed table does not stop the walk: its races are written without points, and the walk
+// reports each of them, which the window turns into one message naming the file and its races.
+TEST_F(IndexFileTest, MalformedTableIsReportedAfterTheWalk)
+{
+    const std::vector<int> races = racesUsingTable(day(), std::string(SharedTable));
+    ASSERT_GE(races.size(), 2u);
+    const auto copy = copyOfDay("bad-table");
+    ASSERT_TRUE(writeFileAtomic(copy / "Data" / SharedTable, EncodeCourseTable(std::vector<std::string>(8, "1,2"))));
+
+    const auto outcome = ExportIndexFile(output("bad-table.idx"), day(), copy, RaceModes{});
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->racesDone, day().raceCount);
+    const std::string message = std::string(SharedTable) + "が不正です。処理を中止します。";
+    std::vector<int> reported;
+    std::string labels;
+    for (const RaceMessage& m : outcome->raceMessages) {
+        EXPECT_EQ(m.message, message);
+        reported.push_back(m.race);
+        labels += (labels.empty() ? "" : "、") + RaceLabel(day().races[m.race]);
+    }
+    EXPECT_EQ(reported, races);
+    EXPECT_EQ(RaceLabel(day().races[races[0]]), "中山" + std::to_string(races[0] + 1) + "R");
+    EXPECT_EQ(BatchReport(*outcome, day()), std::string(BatchReportHeading) + "\n" + message + "（" + labels + "）");
+
+    const auto lines = readLines(output("bad-table.idx"));
+    for (const int race : races)
+        for (int h = 0; h < runnerCount(day(), race); ++h)
+            EXPECT_EQ(split(lines[1 + runnersOfRaces(day(), race) + h]).back(), "");
+    EXPECT_EQ(BatchReport(BatchOutcome{}, day()), "") << "a walk without messages reports nothing";
+}
+
+// The walk reads each table file once: a table spoilt after its first race was computed still
+// serves the later races of the same walk, which come out as in an undisturbed export.
+TEST_F(IndexFileTest, WalkReadsEachTableOnce)
+{
+    const std::vector<int> races = racesUsingTable(day(), std::string(SharedTable));
+    ASSERT_GE(races.size(), 2u);
+    const auto copy = copyOfDay("table-once");
+    int served = 0;
+    BatchHooks hooks;
+    hooks.serveEvents = [&] {
+        if (served++ == races[0] + 1)
+            ASSERT_TRUE(writeFileAtomic(copy / "Data" / SharedTable, EncodeCourseTable({"1,2"})));
+    };
+    const auto outcome = ExportIndexFile(output("table-once.idx"), day(), copy, RaceModes{}, hooks);
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->raceMessages.empty());
+    ASSERT_TRUE(ExportIndexFile(output("undisturbed.idx"), day(), folder(), RaceModes{}));
+    EXPECT_EQ(readLines(output("table-once.idx")), readLines(output("undisturbed.idx")));
+}
+
 using BulkFileTest = SampleDayTest;
 
 // Every race with picks contributes its rank line and its tickets; races without picks are missing.

@@ -219,6 +219,34 @@ TEST_F(CourseTableFile, MissingOrShortFileIsSilentlyNotLoaded)
     }
 }
 
+// Through one CourseTableFiles a table file is read once: later races of the walk see it as it was
+// first read, with either half, however the file changes; a fresh walk reads it again. Lines after
+// the eighth, however many, play no part.
+TEST_F(CourseTableFile, WalkReadsEachFileOnce)
+{
+    auto lines = distinctLines();
+    lines.insert(lines.end(), 20000, std::string(200, 'x'));
+    writeTable("04S1600.dat", lines);
+    CourseTableFiles files;
+    const auto loadThrough = [&](CourseTableFiles& walk, int frontRunners) {
+        return LoadCourseTable(dataFolder_, "東京", "芝", "内", "1600", frontRunners, &walk);
+    };
+    const auto first = loadThrough(files, 0);
+    ASSERT_TRUE(first && first->loaded);
+    EXPECT_EQ(first->win[0][kSame], "1.0");
+
+    writeTable("04S1600.dat", std::vector<std::string>(8, "1,2"));
+    const auto again = loadThrough(files, 3);
+    ASSERT_TRUE(again && again->loaded);
+    EXPECT_EQ(again->win[0][kSame], "5.0") << "the second half of the file as first read";
+
+    CourseTableFiles nextWalk;
+    const auto changed = loadThrough(nextWalk, 0);
+    ASSERT_FALSE(changed);
+    EXPECT_EQ(changed.error().message, "04S1600.datが不正です。処理を中止します。");
+    EXPECT_FALSE(load(0)) << "without a walk the file is read at every load";
+}
+
 struct BadLineCase {
     const char* name;
     std::string line;

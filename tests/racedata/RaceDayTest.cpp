@@ -312,6 +312,19 @@ TEST_F(LoadDataSetTest, DropsLinesBeyondTheCapacities)
     EXPECT_EQ(day.raceLines.size(), static_cast<size_t>(MaxRaces));
     EXPECT_EQ(day.entryLines.size(), static_cast<size_t>(MaxRunners));
     EXPECT_EQ(day.droppedLines, 6 + 5 + 2);
+    EXPECT_EQ(day.droppedRaces, 6);
+    EXPECT_EQ(DroppedLinesMessage(day), "レース数が上限の39を超えています。40番目以降の6レースを読み込みませんでした（計13行）。");
+
+    // Without extra races the message names the lines alone; a day that fits says nothing.
+    writeDay(3);
+    write(EntryFileName, entries);
+    ASSERT_TRUE(LoadDataSet(day, dir_));
+    EXPECT_EQ(day.droppedRaces, 0);
+    EXPECT_EQ(DroppedLinesMessage(day), "データ件数が上限（出走馬1000頭、オッズ40レース）を超えています。計7行を読み込みませんでした。");
+    fs::remove(dir_ / std::string(OddsFileName));
+    writeDay(3);
+    ASSERT_TRUE(LoadDataSet(day, dir_));
+    EXPECT_EQ(DroppedLinesMessage(day), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "index/CourseTable.h"
 #include "index/RaceComputation.h"
+#include "racedata/Cp932.h"
 #include "racedata/FileIo.h"
 #include "racedata/RaceDay.h"
 #include "racedata/ZypHen.h"
@@ -97,6 +98,8 @@ TEST_F(SampleDayTest, RunnerCountsJoinEntriesAndHorses)
             EXPECT_EQ(r.entry.raw(race::RaceKey), day().raceLines[static_cast<size_t>(k)].substr(0, 22));
             EXPECT_TRUE(r.entry.strictInteger(layout::entry::WeightCarried).has_value());
             EXPECT_TRUE(r.horse.strictInteger(layout::horse::PrizePartOne).has_value());
+            // The grid shows the rider after the weight carried.
+            EXPECT_EQ(r.entry.trimmed(layout::entry::ShownName), r.entry.trimmed(layout::entry::Jockey));
             names.insert(r.entry.trimmed(layout::entry::HorseName));
         }
     }
@@ -149,6 +152,44 @@ TEST_F(SampleDayTest, PastRunsCoverTheSpecialCases)
     for (const auto& [what, count] : seen)
         EXPECT_GT(count, 0) << what;
     EXPECT_EQ(seen.size(), 11u);
+}
+
+// Past runs carry a race name only where such a race has one: every open race, some races of the
+// conditions classes, never a newcomers' or maiden race. So the first line of every past-run cell
+// keeps its fixed 35 bytes and ends in the popularity's 人.
+TEST_F(SampleDayTest, PastRunsNameOnlyNamedRaces)
+{
+    std::map<std::string, std::pair<int, int>> byClass;  // class code: runs with a name, all runs
+    forEachRun([&](const PastRun& run) {
+        auto& [named, all] = byClass[std::string(run.raw(past::ClassCode))];
+        named += !run.trimmed(past::RaceName).empty();
+        ++all;
+    });
+    EXPECT_EQ(byClass["00001"].first, 0);
+    EXPECT_EQ(byClass["00003"].first, 0);
+    EXPECT_GT(byClass["00003"].second, 50);
+    EXPECT_EQ(byClass["00004"].first, byClass["00004"].second);
+    EXPECT_GT(byClass["00004"].second, 0);
+    for (const char* conditions : {"05000", "10000", "16000"}) {
+        EXPECT_GT(byClass[conditions].first, 0) << conditions;
+        EXPECT_LT(byClass[conditions].first, byClass[conditions].second) << conditions;
+    }
+
+    int cells = 0;
+    for (int k = 0; k < day().raceCount; ++k) {
+        const auto computed = ComputeRace(day(), k, folder_, RaceModes{});
+        ASSERT_TRUE(computed.has_value());
+        for (const TBachu& runner : computed->runners)
+            for (const std::string& cell : runner.cells) {
+                if (cell.empty())
+                    continue;
+                ++cells;
+                const std::string lineOne = cell.substr(0, cell.find("<BR>"));
+                EXPECT_EQ(cp932Width(lineOne), 35u) << lineOne;
+                EXPECT_TRUE(lineOne.ends_with("人")) << lineOne;
+            }
+    }
+    EXPECT_GT(cells, 500);
 }
 
 // Computed as the main window does, the day shows every type, front-runner longshots, races with

@@ -5,6 +5,8 @@
 #include "OutputTestSupport.h"
 
 #include "export/ExportNames.h"
+#include "racedata/CourseTableFile.h"
+#include "racedata/FileIo.h"
 
 #include <QAction>
 #include <QDir>
@@ -116,6 +118,27 @@ private slots:
         QCOMPARE(runCli(s.box, {u"export"_qs, u"bulk"_qs, s.file(u"cli.kmi"_qs)}), 0);
         QVERIFY(readAll(s.answer).startsWith("'rank="));
         QCOMPARE(readAll(s.answer), readAll(s.file(u"cli.kmi"_qs)));
+    }
+
+    // A malformed course table is told once after the walk, naming the file and its races, not in
+    // a box per race while the progress window runs.
+    void malformedTableToldOnceAfterTheWalk()
+    {
+        SampleWindow s;
+        const auto table = s.box.dataFolder() / "Data" / "05D1200.dat";
+        QVERIFY(writeFileAtomic(table, EncodeCourseTable(std::vector<std::string>(8, "1,2"))));
+        QCOMPARE(s.window->currentRace(), 0);
+        s.answer = s.file(u"bad.idx"_qs);
+        s.outputs().popGaibuShisuClick();
+        QVERIFY(s.prompter.errors.isEmpty());
+        QCOMPARE(s.prompter.informations.size(), 1);
+        const QString report = s.prompter.informations.front();
+        QVERIFY2(report.startsWith(QString::fromUtf8(BatchReportHeading.data(), BatchReportHeading.size())),
+                 qPrintable(report));
+        QVERIFY2(report.contains(u"05D1200.datが不正です。処理を中止します。（中山"_qs), qPrintable(report));
+        QCOMPARE(report.count(u"05D1200.dat"_qs), 1);
+        QVERIFY(s.window->isVisible());
+        QCOMPARE(s.window->currentRace(), 0);
     }
 
     // A file that cannot be written reports the writer's message once the main window is back.

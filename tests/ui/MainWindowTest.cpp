@@ -4,6 +4,7 @@
 #include "UiTestSupport.h"
 
 #include "app/ShellRules.h"
+#include "racedata/FileIo.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -207,6 +209,21 @@ private slots:
         QCOMPARE(w->currentRace(), 34);
 
         w->grab().save(QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/marovel-main-window.png"_qs);
+    }
+
+    // A day longer than 39 races is cut, and the status bar says how many races and lines were left out.
+    void droppedRacesShownInTheStatusBar()
+    {
+        box_->writeSampleDay(39);
+        const auto raceFile = box_->dataFolder() / std::string(RaceFileName);
+        const std::string races = readFile(raceFile).value();
+        const std::string first = races.substr(0, races.find("\r\n") + 2);
+        QVERIFY(writeFileAtomic(raceFile, races + first + first));
+        auto w = open();
+        QTRY_COMPARE(w->currentRace(), 0);
+        QCOMPARE(w->raceMenu()->actions().size(), 39);
+        QCOMPARE(w->statusBar()->currentMessage(),
+                 u"レース数が上限の39を超えています。40番目以降の2レースを読み込みませんでした（計2行）。"_qs);
     }
 
     // Only a first file ending exactly in ".lzh" is imported; the import's own message is shown.

@@ -19,7 +19,7 @@ class ManualPopularityTest : public QObject {
 
 private:
     struct Window : OpenWindow {
-        int race = -1;  // a race with picks
+        int race = -1;  // a race with picks and more runners than picks
     };
 
     static std::unique_ptr<Window> open()
@@ -29,9 +29,11 @@ private:
         window->w = std::make_unique<TfrmMarovel>(window->box.environment(window->prompter, window->beeps));
         window->w->show();
         [&] { QTRY_COMPARE(window->w->currentRace(), 0); }();
+        // A race with picks and more runners than picks, so that a new ranking can change who is picked.
         for (int k = 0; k < 6 && window->race < 0; ++k) {
             window->w->ShowRace(k);
-            if (window->w->plannedRace()->bets.eligible)
+            const PlannedRace* planned = window->w->plannedRace();
+            if (planned->bets.eligible && planned->race.runners.size() > planned->bets.plan.picks.size())
                 window->race = k;
         }
         return window;
