@@ -29,6 +29,8 @@ public:
 
     // Shows the banners of the plan's layout with their label texts; hides them all for no plan.
     void showBetPanel(const BetPanel& panel);
+    // Places the titles after their texts changed: a long title takes two lines.
+    void layOutTitles();
 
     QLabel* lblTitle1 = nullptr;
     QLabel* lblTitle2 = nullptr;
@@ -52,6 +54,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,8 +62,13 @@ private:
     void createTitles();
     void createButtons();
     void createTickets();
+    // Banners right-aligned, as wide as their lists need while the window has room.
+    void layOutTickets();
 
     QSvgRenderer* banner_ = nullptr;
+    std::array<bool, TicketCount> shown_{};
+    std::array<int, TicketCount> bannerWidths_{};  // what each banner's longest list needs
+    int ticketsLeft_ = 0;
 };
 
 }  // namespace marovel
