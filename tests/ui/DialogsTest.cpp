@@ -1,4 +1,4 @@
-// The program's dialogs: Qt's standard buttons and dialogs in Japanese whatever the system
+// The program's dialogs: Qt's standard buttons, file and print preview dialogs in Japanese whatever the system
 // language, a message naming the file or address when nothing can open it, and the folder the
 // save and open dialogs start in.
 
@@ -13,6 +13,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -53,6 +55,11 @@ private slots:
         const auto* buttons = dialog.findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), u"キャンセル"_qs);
+
+        QPrinter printer;
+        QPrintPreviewDialog preview(&printer);
+        QVERIFY2(!preview.windowTitle().contains(u"Print Preview"_qs), qPrintable(preview.windowTitle()));
+        QVERIFY(!preview.windowTitle().isEmpty());
     }
 
     // Help, the two web pages and the logo: when the address cannot be opened the user is told
