@@ -125,7 +125,8 @@ void HeaderPanel::createTitles()
     imgLogo->installEventFilter(this);
 
     const QString title = u"color: #12306A; font-family: 'ＭＳ Ｐゴシック'; font-size: %1px; %2"_qs;
-    lblTitle1 = makeLabel(this, u"lblTitle1"_qs, {TitleLeft, 9, TitleWidth, 20}, title.arg(15).arg(u"font-weight: bold;"_qs));
+    lblTitle1 =
+        makeLabel(this, u"lblTitle1"_qs, {TitleLeft, 9, TitleWidth, 20}, title.arg(15).arg(u"font-weight: bold;"_qs));
     lblTitle2 = makeLabel(this, u"lblTitle2"_qs, {TitleLeft, 31, TitleWidth, 18}, title.arg(12).arg(QString()));
     lblNige = makeLabel(this, u"lblNige"_qs, {TitleLeft, 51, 318, 18},
                         u"color: #333333; font-family: 'ＭＳ Ｐゴシック'; font-size: 12px; font-weight: bold;"_qs);
@@ -175,7 +176,8 @@ void HeaderPanel::createTickets()
             lblKai[i]->setAlignment(Qt::AlignCenter);
         lblKai[i]->ensurePolished();
         if (def.picks > 0) {
-            const int needed = def.x + lblKai[i]->fontMetrics().horizontalAdvance(widestPicks(def.picks)) + TicketLabelMargin;
+            const int text = lblKai[i]->fontMetrics().horizontalAdvance(widestPicks(def.picks));
+            const int needed = def.x + text + TicketLabelMargin;
             int& width = bannerWidths_[static_cast<size_t>(def.banner)];
             width = std::max(width, needed);
         }

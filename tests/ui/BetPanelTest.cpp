@@ -97,7 +97,8 @@ private:
             for (qsizetype j = i + 1; j < banners.size(); ++j)
                 QVERIFY(!banners[i].intersects(banners[j]));
         }
-        const QRect title = header.lblTitle1->geometry().united(header.lblTitle2->geometry()).united(header.lblNige->geometry());
+        const QRect title =
+            header.lblTitle1->geometry().united(header.lblTitle2->geometry()).united(header.lblNige->geometry());
         for (const QRect& banner : banners)
             QVERIFY(!banner.intersects(title));
         QVERIFY(!title.intersects(buttons));
@@ -115,7 +116,8 @@ private:
         for (QLabel* line : {header.lblTitle1, header.lblTitle2, header.lblNige}) {
             const QFontMetrics metrics = line->fontMetrics();
             QVERIFY2(line->height() >= metrics.height(), qPrintable(line->objectName()));
-            const int needed = line->wordWrap() ? line->heightForWidth(line->width()) : metrics.horizontalAdvance(line->text());
+            const int needed =
+                line->wordWrap() ? line->heightForWidth(line->width()) : metrics.horizontalAdvance(line->text());
             QVERIFY2(needed <= (line->wordWrap() ? line->height() : line->width()), qPrintable(line->text()));
         }
         // The banners reach the right edge: no strip is left empty beside them.

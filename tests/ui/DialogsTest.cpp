@@ -35,7 +35,8 @@ private slots:
     // Question boxes and file dialogs show Japanese buttons and labels.
     void standardTextsAreJapanese()
     {
-        QMessageBox box(QMessageBox::Question, u"マロベル2"_qs, u"上書きしますか？"_qs, QMessageBox::Yes | QMessageBox::Cancel);
+        QMessageBox box(QMessageBox::Question, u"マロベル2"_qs, u"上書きしますか？"_qs,
+                        QMessageBox::Yes | QMessageBox::Cancel);
         QCOMPARE(box.button(QMessageBox::Yes)->text(), u"はい(&Y)"_qs);
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), u"キャンセル"_qs);
         QMessageBox abort(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::Abort);

@@ -175,7 +175,8 @@ private slots:
         const QImage image = header->grab().toImage();
         const int left = header->sectionViewportPosition(ColPopularity);
         const QRect cell(left, 0, header->sectionSize(ColPopularity), header->height());
-        const QRectF arrow = ui::layOutHeaderCell(cell, header->font(), u"人気"_qs, Qt::AscendingOrder).arrow.boundingRect();
+        const QRectF arrow =
+            ui::layOutHeaderCell(cell, header->font(), u"人気"_qs, Qt::AscendingOrder).arrow.boundingRect();
         const QColor base = pixel(image, QPoint(int(arrow.center().x()), int(arrow.bottom()) - 1));
         QVERIFY2(base.blue() < 0xC0 && base.red() < 0x40, qPrintable(base.name()));  // the header text's dark blue
     }
