@@ -20,6 +20,7 @@ namespace marovel::ui {
 namespace {
 
 constexpr QSize BadgeSize(35, 15);
+constexpr const char* TypedSearch = "typedSearch";
 constexpr QSize BombSize(21, 21);
 const QColor LayoffColour = QColor::fromRgb(LayoffBorderColour);
 const QColor SelectionTop(0xFF, 0xFF, 0xFF);
@@ -121,10 +122,16 @@ public:
             close();
         });
         combo->onPopupClosed = close;
+        if (const QWidget* view = parent->parentWidget())
+            combo->setProperty(TypedSearch, view->property(TypedSearch));
         // Not for an editor released before the event loop came round (it is hidden by then).
         QTimer::singleShot(0, combo, [combo] {
-            if (combo->isVisible())
-                combo->showPopup();
+            if (!combo->isVisible())
+                return;
+            combo->showPopup();
+            // Digits typed on the cell look the rank up in the open list; Enter or a click picks it.
+            if (const QString typed = combo->property(TypedSearch).toString(); !typed.isEmpty())
+                combo->view()->keyboardSearch(typed);
         });
         return combo;
     }
@@ -285,15 +292,18 @@ void RaceGrid::openPopularityEditor(const QModelIndex& index)
 
 void RaceGrid::keyPressEvent(QKeyEvent* event)
 {
-    // F2, Enter and typing open the drop-down as a click does. The typed key is not passed on: the
-    // closed list would take it as a pick at once and cut a two-digit rank short.
+    // F2, Enter and typing open the drop-down as a click does. A typed key goes to the open list,
+    // not to the closed box, which would take it as a pick at once and cut a two-digit rank short.
     const bool typed = !event->text().isEmpty() && event->text().front().isPrint();
     const bool opener =
         typed || event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const auto modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
     if (opener && modifiers == Qt::NoModifier && currentIndex().column() == ColPopularity &&
         editTriggers() != NoEditTriggers && state() != EditingState) {
+        // The delegate hands the typed text to the editor it creates.
+        setProperty(TypedSearch, typed ? event->text() : QString());
         openPopularityEditor(currentIndex());
+        setProperty(TypedSearch, QVariant());
         return;
     }
     QTableView::keyPressEvent(event);

@@ -216,6 +216,8 @@ private slots:
             QVERIFY2(combo && combo->parent() == grid->viewport(), opener.name);
             QVERIFY2(combo->geometry().intersects(grid->visualRect(cell)), opener.name);
             QTRY_VERIFY2(combo->view()->isVisible(), opener.name);
+            if (opener.key == Qt::Key_3)  // the typed rank is looked up in the open list, not yet picked
+                QTRY_COMPARE(combo->view()->currentIndex().data().toString(), u"3位"_qs);
             combo->hidePopup();
             QTRY_VERIFY(!combo->isVisible());
             QCOMPARE(w.raceView()->rows[static_cast<size_t>(cell.row())].cells[ColPopularity], before);
