@@ -8,6 +8,8 @@
 #include "ui/Translations.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLocale>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -28,7 +30,8 @@ class DialogsTest : public QObject {
 private slots:
     void initTestCase()
     {
-        // The machine's language is not Japanese here (LANG=C.UTF-8): the catalogue must be loaded anyway.
+        // The machine's language is English here (see main): the catalogue must be loaded anyway.
+        QCOMPARE(QLocale::system().language() == QLocale::Japanese, false);
         QVERIFY(ui::installJapaneseTranslations(*QCoreApplication::instance()));
     }
 
@@ -145,5 +148,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(DialogsTest)
+int main(int argc, char** argv)
+{
+    // An English desktop: Qt would pick English texts from these.
+    qputenv("LANG", "en_US.UTF-8");
+    qputenv("LANGUAGE", "en_US:en");
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    DialogsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "DialogsTest.moc"
