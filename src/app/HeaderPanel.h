@@ -1,8 +1,10 @@
 #pragma once
 
 // The main window's header: the banner, the race titles, the front-runner count, the six bet
-// ticket banners with their labels, the eleven image buttons and the logo. Positions are fixed,
-// as on the designed form; the panel is 123 pixels high.
+// ticket banners with their labels, the eleven image buttons and the logo. The logo and the
+// buttons stand where the designed form has them; the ticket banners stand at the right edge, as
+// wide as their lists need when the window has room, and the titles take what is left. The
+// panel is 123 pixels high.
 
 #include "ui/ImageButton.h"
 
