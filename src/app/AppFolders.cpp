@@ -24,11 +24,19 @@ AppFolders AppFolders::forProgram(const QString& programFilePath)
     AppFolders f;
     f.programFolder = toPath(program.absolutePath());
     f.dataFolder = defaultDataFolder(f.programFolder);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    f.defaultDownloadFolder = QDir(documents).filePath(u"My ZypData"_qs) + u'/';
+    f.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    f.defaultDownloadFolder = QDir(f.documentsFolder).filePath(u"My ZypData"_qs) + u'/';
     f.helpFile = QDir(program.absolutePath()).filePath(u"help/index.html"_qs);
     f.iniFile = QDir(program.absolutePath()).filePath(program.completeBaseName() + u".ini"_qs);
     return f;
+}
+
+QString AppFolders::dialogFolder(const QString& preferred) const
+{
+    for (const QString& folder : {preferred, documentsFolder})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return fromPath(dataFolder);
 }
 
 }  // namespace marovel

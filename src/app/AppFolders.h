@@ -14,6 +14,11 @@ struct AppFolders {
     QString defaultDownloadFolder;         // documents + "My ZypData/", not created here
     QString helpFile;                      // contents page of the help pages beside the program
     QString iniFile;                       // the program's name + ".ini" in the program folder
+    QString documentsFolder;               // the user's documents; may be missing
+
+    // Where a save or open dialog starts: the preferred folder when it exists, else the documents
+    // folder when it exists, else the data folder (never the process's working folder).
+    QString dialogFolder(const QString& preferred = {}) const;
 
     // From the running program; MAROVEL_DATA_DIR chooses the data folder.
     static AppFolders forProgram(const QString& programFilePath);

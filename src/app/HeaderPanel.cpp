@@ -35,31 +35,59 @@ constexpr ButtonSpec buttonSpecs[HeaderPanel::ButtonCount] = {
 constexpr int ButtonSize = 40;
 constexpr int ButtonLeft = 8;
 constexpr int ButtonStep = 42;
-constexpr int ButtonTop = 74;
+constexpr int ButtonTop = 79;
 
+constexpr int TitleLeft = 150;
 constexpr int TitleWidth = 600;
-constexpr int TicketLeft = 472;
+constexpr int TitleGap = 4;  // between the titles and the first banner
+constexpr int TicketLeft = 472;  // the banners never reach over the row of buttons
 constexpr int TicketTop = 3;
-constexpr int TicketStep = 116;
-constexpr QSize TicketSize(114, 117);
-// kai4 and kai5 stand where kai0 and kai1 stand: the single-axis plan shows them instead.
+constexpr int TicketGap = 2;
+constexpr int TicketRightMargin = 4;
+constexpr int TicketHeight = 117;
+constexpr int TicketMinWidth = 114;  // the designed width; narrower windows keep it
+constexpr int TicketLabelHeight = 16;
+constexpr int TicketLabelMargin = 4;
+// Banners in the order they stand; kai4 and kai5 take the place of kai0 and kai1 in a
+// single-axis plan.
 constexpr int ticketSlot[HeaderPanel::TicketCount] = {0, 1, 2, 3, 0, 1};
 
 struct TicketLabelSpec {
     int banner;
-    int x, y, width;
+    int x, y;
+    int picks;  // the most horse numbers the label lists; 0 for a fixed text
+    int width;  // fixed texts only: their width, counted from the banner's right edge when x < 0
 };
 
-// lblKai0 .. lblKai24 over their banners, matching the prompts drawn on the pictures.
+// lblKai0 .. lblKai24 over their banners, matching the prompts drawn on the pictures. A list
+// reaches to the banner's right edge; the banner is as wide as its longest list of two-digit numbers needs.
 constexpr TicketLabelSpec ticketLabels[HeaderPanel::TicketLabelCount] = {
-    {0, 66, 31, 42}, {0, 36, 49, 72}, {0, 8, 65, 100}, {0, 36, 83, 72}, {0, 8, 99, 100},   // 0-4
-    {1, 66, 31, 42}, {1, 36, 49, 72}, {1, 8, 65, 100}, {1, 36, 83, 72}, {1, 8, 99, 100},   // 5-9
-    {2, 66, 31, 42}, {2, 40, 52, 70}, {2, 40, 74, 70}, {2, 40, 96, 70},                    // 10-13
-    {3, 66, 31, 42}, {3, 40, 52, 70}, {3, 40, 74, 70}, {3, 40, 96, 70},                    // 14-17
-    {2, 4, 2, 106},                                                                        // 18
-    {4, 40, 47, 70}, {4, 40, 64, 70}, {4, 40, 83, 70}, {4, 40, 100, 70},                   // 19-22
-    {5, 40, 51, 70}, {5, 8, 91, 100},                                                      // 23-24
+    {0, -48, 31, 0, 42}, {0, 36, 49, 1, 0}, {0, 8, 65, 5, 0}, {0, 36, 83, 1, 0}, {0, 8, 99, 4, 0},   // 0-4
+    {1, -48, 31, 0, 42}, {1, 36, 49, 1, 0}, {1, 8, 65, 5, 0}, {1, 36, 83, 1, 0}, {1, 8, 99, 5, 0},   // 5-9
+    {2, -48, 31, 0, 42}, {2, 40, 52, 2, 0}, {2, 40, 74, 6, 0}, {2, 40, 96, 6, 0},                    // 10-13
+    {3, -48, 31, 0, 42}, {3, 40, 52, 1, 0}, {3, 40, 74, 5, 0}, {3, 40, 96, 5, 0},                    // 14-17
+    {2, 4, 2, 0, -8},                                                                                // 18
+    {4, 40, 47, 1, 0}, {4, 40, 64, 5, 0}, {4, 40, 83, 1, 0}, {4, 40, 100, 5, 0},                     // 19-22
+    {5, 40, 51, 1, 0}, {5, 8, 91, 5, 0},                                                             // 23-24
 };
+
+// The widest list of n horse numbers: two digits each ("18・17・16").
+QString widestPicks(int n)
+{
+    QStringList numbers;
+    for (int i = 0; i < n; ++i)
+        numbers << QString::number(18 - i);
+    return numbers.join(u"・"_qs);
+}
+
+QRect labelGeometry(const TicketLabelSpec& def, int bannerWidth)
+{
+    if (def.picks > 0)
+        return {def.x, def.y, bannerWidth - def.x - TicketLabelMargin, TicketLabelHeight};
+    if (def.width < 0)  // spans the banner but for the margins
+        return {def.x, def.y, bannerWidth + def.width, TicketLabelHeight};
+    return {def.x < 0 ? bannerWidth + def.x : def.x, def.y, def.width, TicketLabelHeight};
+}
 
 const QString ticketLabelStyle =
     u"color: white; background: transparent; font-family: 'ＭＳ Ｐゴシック'; font-size: 12px;"_qs;
@@ -97,10 +125,16 @@ void HeaderPanel::createTitles()
     imgLogo->installEventFilter(this);
 
     const QString title = u"color: #12306A; font-family: 'ＭＳ Ｐゴシック'; font-size: %1px; %2"_qs;
-    lblTitle1 = makeLabel(this, u"lblTitle1"_qs, {150, 9, TitleWidth, 20}, title.arg(15).arg(u"font-weight: bold;"_qs));
-    lblTitle2 = makeLabel(this, u"lblTitle2"_qs, {150, 31, TitleWidth, 18}, title.arg(12).arg(QString()));
-    lblNige = makeLabel(this, u"lblNige"_qs, {150, 51, 318, 18},
+    lblTitle1 =
+        makeLabel(this, u"lblTitle1"_qs, {TitleLeft, 9, TitleWidth, 20}, title.arg(15).arg(u"font-weight: bold;"_qs));
+    lblTitle2 = makeLabel(this, u"lblTitle2"_qs, {TitleLeft, 31, TitleWidth, 18}, title.arg(12).arg(QString()));
+    lblNige = makeLabel(this, u"lblNige"_qs, {TitleLeft, 51, 318, 18},
                         u"color: #333333; font-family: 'ＭＳ Ｐゴシック'; font-size: 12px; font-weight: bold;"_qs);
+    // A long title takes a second line before it is narrowed.
+    for (QLabel* t : {lblTitle1, lblTitle2}) {
+        t->setWordWrap(true);
+        t->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
 
     lblTan = makeLabel(this, u"lblTan"_qs, {}, QString());
     lblUmaren = makeLabel(this, u"lblUmaren"_qs, {}, QString());
@@ -129,28 +163,107 @@ void HeaderPanel::createButtons()
 void HeaderPanel::createTickets()
 {
     for (int i = 0; i < TicketCount; ++i) {
-        const QRect geometry(QPoint(TicketLeft + ticketSlot[i] * TicketStep, TicketTop), TicketSize);
-        kai[i] = makeLabel(this, u"kai%1"_qs.arg(i), geometry, QString());
-        kai[i]->setPixmap(ui::svgPixmap(u"kai%1"_qs.arg(i), TicketSize));
+        kai[i] = makeLabel(this, u"kai%1"_qs.arg(i), {}, QString());
         kai[i]->hide();
+        bannerWidths_[i] = TicketMinWidth;
     }
     for (int i = 0; i < TicketLabelCount; ++i) {
         const TicketLabelSpec& def = ticketLabels[i];
         // The form spells label 14 "lblkai14"; its name is kept so that lookups by name find it.
         const QString name = i == 14 ? u"lblkai14"_qs : u"lblKai%1"_qs.arg(i);
-        lblKai[i] = makeLabel(kai[def.banner], name, {def.x, def.y, def.width, 16}, ticketLabelStyle);
+        lblKai[i] = makeLabel(kai[def.banner], name, {}, ticketLabelStyle);
         if (i == 18)  // the bet name stands centred in the caption band
             lblKai[i]->setAlignment(Qt::AlignCenter);
+        lblKai[i]->ensurePolished();
+        if (def.picks > 0) {
+            const int text = lblKai[i]->fontMetrics().horizontalAdvance(widestPicks(def.picks));
+            const int needed = def.x + text + TicketLabelMargin;
+            int& width = bannerWidths_[static_cast<size_t>(def.banner)];
+            width = std::max(width, needed);
+        }
     }
+    layOutTickets();
+}
+
+void HeaderPanel::layOutTickets()
+{
+    std::vector<int> shown;  // banner numbers in slot order
+    for (int slot = 0; slot < 4; ++slot)
+        for (int i = 0; i < TicketCount; ++i)
+            if (ticketSlot[i] == slot && shown_[static_cast<size_t>(i)])
+                shown.push_back(i);
+    std::array<int, TicketCount> widths{};
+    int wanted = 0;
+    for (int i : shown)
+        wanted += bannerWidths_[static_cast<size_t>(i)];
+    const int gaps = shown.empty() ? 0 : TicketGap * static_cast<int>(shown.size() - 1);
+    const int room = width() - TicketRightMargin - TicketLeft - gaps;
+    // Each banner gets the width its longest list needs; a narrower window shares what it has
+    // above the designed width in proportion to what each banner wants beyond it.
+    const int floor = TicketMinWidth * static_cast<int>(shown.size());
+    for (int i : shown) {
+        const int want = bannerWidths_[static_cast<size_t>(i)];
+        if (room >= wanted || wanted <= floor)
+            widths[static_cast<size_t>(i)] = want;
+        else
+            widths[static_cast<size_t>(i)] =
+                TicketMinWidth + std::max(0, room - floor) * (want - TicketMinWidth) / (wanted - floor);
+    }
+    int total = gaps;
+    for (int i : shown)
+        total += widths[static_cast<size_t>(i)];
+    int x = std::max(TicketLeft, width() - TicketRightMargin - total);
+    ticketsLeft_ = shown.empty() ? width() : x;
+    for (int i : shown) {
+        const int w = widths[static_cast<size_t>(i)];
+        QLabel* banner = kai[static_cast<size_t>(i)];
+        if (banner->width() != w)
+            banner->setPixmap(ui::svgPixmap(u"kai%1"_qs.arg(i), QSize(w, TicketHeight)));
+        banner->setGeometry(x, TicketTop, w, TicketHeight);
+        x += w + TicketGap;
+    }
+    for (int i = 0; i < TicketLabelCount; ++i) {
+        const TicketLabelSpec& def = ticketLabels[i];
+        lblKai[static_cast<size_t>(i)]->setGeometry(labelGeometry(def, kai[static_cast<size_t>(def.banner)]->width()));
+    }
+    layOutTitles();
+}
+
+void HeaderPanel::layOutTitles()
+{
+    // The titles stop short of the banners while they show; each takes a second line when it
+    // needs one, and the lines below move down.
+    const int right = shown_ != decltype(shown_){} ? ticketsLeft_ - TitleGap : TitleLeft + TitleWidth;
+    const int width = std::max(1, right - TitleLeft);
+    const auto lineCount = [width](const QLabel* title) {
+        return title->fontMetrics().horizontalAdvance(title->text()) <= width ? 1 : 2;
+    };
+    const auto heightOf = [](const QLabel* title, int lines) {
+        return lines * title->fontMetrics().height() + (lines == 1 ? 5 : 2);
+    };
+    constexpr int top = 3;
+    constexpr int nigeHeight = 16;
+    int lines1 = lineCount(lblTitle1);
+    const int lines2 = lineCount(lblTitle2);
+    // The front-runner count must stay above the buttons: the first title gives up its second
+    // line (and is narrowed) before the second does.
+    if (top + heightOf(lblTitle1, lines1) + heightOf(lblTitle2, lines2) + 2 + nigeHeight > ButtonTop)
+        lines1 = 1;
+    int y = top;
+    lblTitle1->setGeometry(TitleLeft, y, width, heightOf(lblTitle1, lines1));
+    y += lblTitle1->height() + 1;
+    lblTitle2->setGeometry(TitleLeft, y, width, heightOf(lblTitle2, lines2));
+    y += lblTitle2->height() + 1;
+    lblNige->setGeometry(TitleLeft, y, std::min(width, 318), nigeHeight);
 }
 
 void HeaderPanel::showBetPanel(const BetPanel& panel)
 {
-    for (int i = 0; i < TicketCount; ++i)
+    for (int i = 0; i < TicketCount; ++i) {
+        shown_[static_cast<size_t>(i)] = panel.banners[static_cast<size_t>(i)];
         kai[static_cast<size_t>(i)]->setVisible(panel.banners[static_cast<size_t>(i)]);
-    // The titles stop short of the banners while they show, narrowing their text to fit.
-    for (QLabel* title : {lblTitle1, lblTitle2})
-        title->setFixedWidth(panel.visible() ? TicketLeft - 4 - title->x() : TitleWidth);
+    }
+    layOutTickets();
     for (QLabel* label : lblKai)
         label->clear();
     // Label names are "lblKai<n>" (one is spelt "lblkai14"): the number picks the label.
@@ -160,6 +273,12 @@ void HeaderPanel::showBetPanel(const BetPanel& panel)
         if (n >= 0 && n < TicketLabelCount)
             lblKai[static_cast<size_t>(n)]->setText(QString::fromStdString(label.text));
     }
+}
+
+void HeaderPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutTickets();
 }
 
 void HeaderPanel::paintEvent(QPaintEvent*)

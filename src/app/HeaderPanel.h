@@ -1,8 +1,10 @@
 #pragma once
 
 // The main window's header: the banner, the race titles, the front-runner count, the six bet
-// ticket banners with their labels, the eleven image buttons and the logo. Positions are fixed,
-// as on the designed form; the panel is 123 pixels high.
+// ticket banners with their labels, the eleven image buttons and the logo. The logo and the
+// buttons stand where the designed form has them; the ticket banners stand at the right edge, as
+// wide as their lists need when the window has room, and the titles take what is left. The
+// panel is 123 pixels high.
 
 #include "ui/ImageButton.h"
 
@@ -29,6 +31,8 @@ public:
 
     // Shows the banners of the plan's layout with their label texts; hides them all for no plan.
     void showBetPanel(const BetPanel& panel);
+    // Places the titles after their texts changed: a long title takes two lines.
+    void layOutTitles();
 
     QLabel* lblTitle1 = nullptr;
     QLabel* lblTitle2 = nullptr;
@@ -52,6 +56,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,8 +64,13 @@ private:
     void createTitles();
     void createButtons();
     void createTickets();
+    // Banners right-aligned, as wide as their lists need while the window has room.
+    void layOutTickets();
 
     QSvgRenderer* banner_ = nullptr;
+    std::array<bool, TicketCount> shown_{};
+    std::array<int, TicketCount> bannerWidths_{};  // what each banner's longest list needs
+    int ticketsLeft_ = 0;
 };
 
 }  // namespace marovel

@@ -148,9 +148,9 @@ void TfrmMarovel::createMenus()
         case Cmd::Map:
         case Cmd::Options:
         case Cmd::BetWindow: showPlaceholder(); break;
-        case Cmd::Help: openAddress(QUrl::fromLocalFile(env_.folders.helpFile).toString()); break;
-        case Cmd::SupportPage: openAddress(productSupportPage); break;
-        case Cmd::ServicePage: openAddress(serviceHomePage); break;
+        case Cmd::Help: openAddress(QUrl::fromLocalFile(env_.folders.helpFile)); break;
+        case Cmd::SupportPage: openAddress(QUrl(productSupportPage)); break;
+        case Cmd::ServicePage: openAddress(QUrl(serviceHomePage)); break;
         case Cmd::Version: showVersion(); break;
         case Cmd::Print: outputs_->popPrintClick(); break;
         case Cmd::PrintPreview: outputs_->popPreviewClick(); break;
@@ -182,7 +182,7 @@ void TfrmMarovel::createMenus()
         actions_[action->objectName()] = action;
     }
     // The product home page behind the logo.
-    header_->onLogoClick = [this] { openAddress(productHomePage); };
+    header_->onLogoClick = [this] { openAddress(QUrl(productHomePage)); };
 }
 
 void TfrmMarovel::wireButtons()

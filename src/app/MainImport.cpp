@@ -7,7 +7,6 @@
 #include "ui/Prompter.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -51,8 +50,7 @@ void TfrmMarovel::openDataDialog()
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({u"「出馬表+競走馬」(ZYP)データ (*hb*.lzh *hz*.lzh *od*.lzh)"_qs,
                            u"「予想オッズ」(ZYP)データ (j*.lzh uq3_jb*.lzh)"_qs});
-    if (!folder.isEmpty() && QDir(folder).exists())
-        dialog.setDirectory(folder);
+    dialog.setDirectory(env_.folders.dialogFolder(folder));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     ImportArchive(dialog.selectedFiles().front());

@@ -19,7 +19,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 namespace marovel {
 namespace {
@@ -39,7 +38,7 @@ QString fileDialog(QWidget* parent, const SaveRequest& request)
     dialog.setOption(QFileDialog::DontConfirmOverwrite);  // the command asks its own question
     dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setNameFilter(request.filter);
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setDirectory(request.folder);
     dialog.selectFile(request.offeredName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -79,8 +78,9 @@ RaceModes OutputCommands::modes() const
     return RaceModes{window_.userOddsMode(), window_.filterMode()};
 }
 
-QString OutputCommands::askFile(const SaveRequest& request)
+QString OutputCommands::askFile(SaveRequest request)
 {
+    request.folder = window_.folders().dialogFolder();
     const QString file = saveDialog_(&window_, request);
     if (file.isEmpty())
         return {};

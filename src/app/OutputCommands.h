@@ -24,12 +24,13 @@ namespace ui {
 class Prompter;
 }
 
-// What a save dialog offers: the file name, the extension added to a bare name (without the dot)
-// and the filter in the Qt file dialog's form.
+// What a save dialog offers: the file name, the extension added to a bare name (without the dot),
+// the filter in the Qt file dialog's form and the folder it opens in.
 struct SaveRequest {
     QString offeredName;
     QString defaultSuffix;
     QString filter;
+    QString folder;  // set by the command from the window's folders
 };
 // The chosen file, empty when the user cancelled. Replacing an existing file is asked afterwards.
 using SaveDialog = std::function<QString(QWidget* parent, const SaveRequest& request)>;
@@ -63,7 +64,7 @@ private:
                                               const std::filesystem::path&, const RaceModes&, const BatchHooks&);
 
     // The save dialog, then the overwrite question; empty when either was cancelled.
-    QString askFile(const SaveRequest& request);
+    QString askFile(SaveRequest request);
     void runDayExport(const SaveRequest& request, DayExport write);
     Result<BatchOutcome> walkBehindProgress(const std::filesystem::path& file, DayExport write);
     RaceModes modes() const;

@@ -3,6 +3,7 @@
 #include "app/AppFolders.h"
 #include "app/SingleInstance.h"
 #include "app/uniMarovel.h"
+#include "ui/Translations.h"
 #include "ui/uniAbout.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ void bringForward(QWidget* window)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    marovel::ui::installJapaneseTranslations(app);
     marovel::SingleInstance instance;
     if (!instance.claim())
         return 0;

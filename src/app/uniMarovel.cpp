@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
@@ -31,6 +32,15 @@ const QString payPerFileQuestion =
     u"【ご注意】\r\n\r\nこちらの機能は定額パック(Aコース、Bコース、Cコース)に\r\n対応しておりませんので、定額パックをご契約の方は、\r\n「定額制データ(uq3)のダウンロード」をご利用ください。\r\n\r\n従量制(uq2)ダウンロードを継続しますか？"_qs;
 
 constexpr int raceMenuActionLimit = 40;
+
+QString openFailedMessage(const QUrl& address)
+{
+    if (address.isLocalFile())
+        return u"ファイルを開けませんでした。次の場所から開いてください。\n\n"_qs +
+               QDir::toNativeSeparators(address.toLocalFile());
+    return u"ブラウザを起動できませんでした。次のアドレスをブラウザで開いてください。\n\n"_qs +
+           address.toString();
+}
 
 }  // namespace
 
@@ -399,9 +409,12 @@ void TfrmMarovel::askPayPerFile()
         showPlaceholder();
 }
 
-void TfrmMarovel::openAddress(const QString& address)
+void TfrmMarovel::openAddress(const QUrl& address)
 {
-    QDesktopServices::openUrl(QUrl(address));
+    const bool opened = env_.openUrl ? env_.openUrl(address) : QDesktopServices::openUrl(address);
+    // Without a browser or launcher Qt only writes a warning; the user gets the place to open by hand.
+    if (!opened)
+        prompter().error(this, openFailedMessage(address));
 }
 
 void TfrmMarovel::showVersion()

@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QUrl;
 
 namespace marovel {
 
@@ -37,6 +38,7 @@ struct ShellEnvironment {
     QStringList arguments;  // command-line parameters after the program itself
     ui::Prompter* prompter = nullptr;  // message boxes when null
     std::function<void()> beep;        // QApplication::beep when empty
+    std::function<bool(const QUrl&)> openUrl;  // QDesktopServices::openUrl when empty
 };
 
 class TfrmMarovel : public QMainWindow {
@@ -122,7 +124,7 @@ private:
     void askPayPerFile();
     void showVersion();
     void showPlaceholder();
-    void openAddress(const QString& address);
+    void openAddress(const QUrl& address);
     void popupAtPointer(QMenu* menu);
     void beep();
     ui::Prompter& prompter() const;

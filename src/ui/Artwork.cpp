@@ -1,6 +1,8 @@
 #include "ui/Artwork.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 
 static void initArtwork()
@@ -15,12 +17,37 @@ static void initArtwork()
 
 namespace marovel::ui {
 
+QByteArray drawingForWidth(const QByteArray& svg, int width)
+{
+    if (!svg.contains("{w"))
+        return svg;
+    static const QRegularExpression token(u"\\{w(?:([-/])(\\d+))?\\}"_qs);
+    const QString text = QString::fromUtf8(svg);
+    QString out;
+    qsizetype done = 0;
+    for (auto it = token.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        int value = width;
+        if (m.captured(1) == u"-"_qs)
+            value -= m.captured(2).toInt();
+        else if (m.captured(1) == u"/"_qs && m.captured(2).toInt() > 0)
+            value /= m.captured(2).toInt();
+        out += QStringView(text).mid(done, m.capturedStart() - done);
+        out += QString::number(value);
+        done = m.capturedEnd();
+    }
+    out += QStringView(text).mid(done);
+    return out.toUtf8();
+}
+
 QImage svgImage(const QString& name, QSize size)
 {
     initArtwork();
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(u":/art/"_qs + name + u".svg"_qs);
+    QFile file(u":/art/"_qs + name + u".svg"_qs);
+    file.open(QIODevice::ReadOnly);
+    QSvgRenderer renderer(drawingForWidth(file.readAll(), size.width()));
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), size));
     return image;

@@ -8,6 +8,10 @@
 
 namespace marovel::ui {
 
+// A drawing whose coordinates follow its width: "{w}", "{w-N}" and "{w/N}" become numbers, so
+// that a banner can be drawn wider without stretching its text.
+QByteArray drawingForWidth(const QByteArray& svg, int width);
+
 // ":/art/<name>.svg" drawn into a transparent picture of the given size.
 QImage svgImage(const QString& name, QSize size);
 QPixmap svgPixmap(const QString& name, QSize size);

@@ -7,7 +7,9 @@ namespace marovel::ui {
 void TFitLabel::paintEvent(QPaintEvent* event)
 {
     const int needed = fontMetrics().horizontalAdvance(text());
-    if (needed <= width() || width() <= 0) {
+    // A wrapping label narrows its text only when the lines it would take do not fit its height.
+    const bool wraps = wordWrap() && heightForWidth(width()) <= height();
+    if (needed <= width() || width() <= 0 || wraps) {
         QLabel::paintEvent(event);
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-// A one-line label that narrows its text to fit its width instead of cutting it: the ticket
-// lists ("3・8・1・14・12") must stay whole at the panel's fixed font size.
+// A label that narrows its text to fit its width instead of cutting it, as a last resort when
+// the window is too narrow for it: a word-wrapping label first takes the lines its height allows.
 
 #include <QLabel>
 

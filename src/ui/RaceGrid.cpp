@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@ namespace marovel::ui {
 namespace {
 
 constexpr QSize BadgeSize(35, 15);
+constexpr const char* TypedSearch = "typedSearch";
 constexpr QSize BombSize(21, 21);
 const QColor LayoffColour = QColor::fromRgb(LayoffBorderColour);
 const QColor SelectionTop(0xFF, 0xFF, 0xFF);
@@ -120,10 +122,16 @@ public:
             close();
         });
         combo->onPopupClosed = close;
+        if (const QWidget* view = parent->parentWidget())
+            combo->setProperty(TypedSearch, view->property(TypedSearch));
         // Not for an editor released before the event loop came round (it is hidden by then).
         QTimer::singleShot(0, combo, [combo] {
-            if (combo->isVisible())
-                combo->showPopup();
+            if (!combo->isVisible())
+                return;
+            combo->showPopup();
+            // Digits typed on the cell look the rank up in the open list; Enter or a click picks it.
+            if (const QString typed = combo->property(TypedSearch).toString(); !typed.isEmpty())
+                combo->view()->keyboardSearch(typed);
         });
         return combo;
     }
@@ -180,20 +188,125 @@ private:
     QPixmap bomb_;
 };
 
+// Grid1's header: gradient cells with the text and a sort arrow that never covers it.
+class RaceGridHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        painter->save();
+        QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+        gradient.setColorAt(0, HeaderTop);
+        gradient.setColorAt(1, HeaderBottom);
+        painter->fillRect(rect, gradient);
+        painter->setPen(HeaderLine);
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+
+        const QString text = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        std::optional<Qt::SortOrder> sorted;
+        if (sortIndicatorSection() == logicalIndex)
+            sorted = sortIndicatorOrder();
+        const HeaderCellLayout cell = layOutHeaderCell(rect, font(), text, sorted);
+        painter->setClipRect(rect.adjusted(0, 0, -1, -1));
+        painter->setFont(font());
+        painter->setPen(HeaderText);
+        painter->drawText(cell.baseline, text);
+        if (!cell.arrow.isEmpty()) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(HeaderText);
+            painter->drawPolygon(cell.arrow);
+        }
+        painter->restore();
+    }
+
+private:
+    static inline const QColor HeaderTop{0xCB, 0xE1, 0xFC};
+    static inline const QColor HeaderBottom{0x7D, 0xA5, 0xE0};
+    static inline const QColor HeaderLine{0x00, 0x80, 0xFF};
+    static inline const QColor HeaderText{0x00, 0x4E, 0x9B};
+};
+
+constexpr int ArrowWidth = 7;
+constexpr int ArrowHeight = 3;
+
 }  // namespace
+
+HeaderCellLayout layOutHeaderCell(const QRect& cell, const QFont& font, const QString& text,
+                                  std::optional<Qt::SortOrder> sorted)
+{
+    const QFontMetrics metrics(font);
+    // One baseline for every column, from the tallest header glyphs: the ink starts just below the
+    // arrow band and ends above the bottom grid line, so that the headers line up.
+    const QRect tallest = metrics.tightBoundingRect(u"人気3走前馬"_qs);
+    const int bandBottom = cell.top() + ArrowHeight;
+    const int baseline = std::min(bandBottom - tallest.top(), cell.bottom() - 1 - tallest.bottom());
+    const QRect ink = metrics.tightBoundingRect(text);
+    const int left = cell.left() + (cell.width() - 1 - metrics.horizontalAdvance(text)) / 2;
+
+    HeaderCellLayout layout;
+    layout.baseline = QPoint(left, baseline);
+    layout.textInk = ink.translated(layout.baseline);
+    if (sorted) {
+        const qreal x = cell.left() + (cell.width() - 1 - ArrowWidth) / 2;  // the last pixel is the grid line
+        const qreal apex = x + ArrowWidth / 2.0;
+        const qreal top = cell.top();
+        const qreal bottom = top + ArrowHeight;
+        if (*sorted == Qt::AscendingOrder)
+            layout.arrow << QPointF(x, bottom) << QPointF(x + ArrowWidth, bottom) << QPointF(apex, top);
+        else
+            layout.arrow << QPointF(x, top) << QPointF(x + ArrowWidth, top) << QPointF(apex, bottom);
+    }
+    return layout;
+}
 
 RaceGrid::RaceGrid(QWidget* parent) : QTableView(parent), model_(new RaceGridModel(this))
 {
+    setHorizontalHeader(new RaceGridHeader(Qt::Horizontal, this));
     setModel(model_);
     setItemDelegate(new RaceGridDelegate(model_, [this](int horse) { emit horseRequested(horse); }, this));
     styleGrid();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         emit headerClicked(column);
-        // The header flips its own indicator on a click; the race view says which column is sorted.
+        // The race view says which column is sorted and which way.
         markSortedColumn();
     });
+    // A click opens the drop-down at once; the view's own click triggers would wait for a
+    // second click or a double-click.
+    connect(this, &QAbstractItemView::clicked, this, &RaceGrid::openPopularityEditor);
     setEditing(false);
     setShowThirdRun(false);
+}
+
+void RaceGrid::openPopularityEditor(const QModelIndex& index)
+{
+    if (editTriggers() != NoEditTriggers && index.column() == ColPopularity && state() != EditingState &&
+        (model_->flags(index) & Qt::ItemIsEditable))
+        edit(index, AllEditTriggers, nullptr);
+}
+
+void RaceGrid::keyPressEvent(QKeyEvent* event)
+{
+    // F2, Enter and typing open the drop-down as a click does. A typed key goes to the open list,
+    // not to the closed box, which would take it as a pick at once and cut a two-digit rank short.
+    const bool typed = !event->text().isEmpty() && event->text().front().isPrint();
+    const bool opener =
+        typed || event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const auto modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (opener && modifiers == Qt::NoModifier && currentIndex().column() == ColPopularity &&
+        editTriggers() != NoEditTriggers && state() != EditingState) {
+        // The delegate hands the typed text to the editor it creates.
+        setProperty(TypedSearch, typed ? event->text() : QString());
+        openPopularityEditor(currentIndex());
+        setProperty(TypedSearch, QVariant());
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void RaceGrid::styleGrid()
@@ -217,11 +330,8 @@ void RaceGrid::styleGrid()
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
-    header->setSortIndicatorShown(true);
-    header->setStyleSheet(
-        u"QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #CBE1FC, stop:1 #7DA5E0);"
-        " color: #004E9B; border: none; border-right: 1px solid #0080FF; border-bottom: 1px solid #0080FF;"
-        " padding: 0px; }"_qs);
+    // The header paints its own arrow; Qt's indicator would cover the text of narrow columns.
+    header->setSortIndicatorShown(false);
 }
 
 void RaceGrid::setRaceView(RaceView view)
@@ -245,7 +355,7 @@ void RaceGrid::setShowThirdRun(bool on)
 void RaceGrid::setEditing(bool on)
 {
     model_->setEditable(on);
-    setEditTriggers(on ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(on ? PopularityEditTriggers : NoEditTriggers);
     // Both modes set the grid's options anew, neither with range selection.
     setSelectionMode(QAbstractItemView::SingleSelection);
 }

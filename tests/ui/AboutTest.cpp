@@ -58,6 +58,19 @@ private slots:
         QCOMPARE(about.size(), aboutPicture().size());
     }
 
+    // The window follows the shield outline of the artwork: the corners under its rounded bottom
+    // and the strips beside its straight sides are cut away, the turf inside stays.
+    void shapeFollowsTheShield()
+    {
+        TfrmAbout about;
+        const QRegion shape = about.mask();
+        for (const QPoint outside :
+             {QPoint(3, 200), QPoint(436, 200), QPoint(220, 290), QPoint(15, 285), QPoint(425, 285)})
+            QVERIFY2(!shape.contains(outside), qPrintable(u"%1,%2"_qs.arg(outside.x()).arg(outside.y())));
+        for (const QPoint inside : {QPoint(20, 200), QPoint(420, 200), QPoint(220, 250), QPoint(220, 150)})
+            QVERIFY2(shape.contains(inside), qPrintable(u"%1,%2"_qs.arg(inside.x()).arg(inside.y())));
+    }
+
     // The fade-in starts transparent and ends opaque.
     void fadeInReachesFullOpacity()
     {

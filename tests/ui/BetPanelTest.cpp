@@ -7,6 +7,8 @@
 #include "app/HeaderPanel.h"
 #include "ui/RaceGrid.h"
 
+#include <QDir>
+#include <QFont>
 #include <QLabel>
 #include <QTest>
 
@@ -79,7 +81,92 @@ private:
         return marks;
     }
 
+    // Every shown text of the panel stands at its own size: no label narrowed or lower than its
+    // font, each inside its banner, banners apart, right of the buttons and clear of the titles.
+    static void checkReadable(HeaderPanel& header, bool allRoomNeeded)
+    {
+        const QRect buttons = header.ImgBtn[0]->geometry().united(header.ImgBtn[9]->geometry());
+        QList<QRect> banners;
+        for (QLabel* banner : header.kai)
+            if (banner->isVisibleTo(&header))
+                banners << banner->geometry();
+        QVERIFY(!banners.isEmpty());
+        for (qsizetype i = 0; i < banners.size(); ++i) {
+            QVERIFY(header.rect().contains(banners[i]));
+            QVERIFY(banners[i].left() > buttons.right());
+            for (qsizetype j = i + 1; j < banners.size(); ++j)
+                QVERIFY(!banners[i].intersects(banners[j]));
+        }
+        const QRect title =
+            header.lblTitle1->geometry().united(header.lblTitle2->geometry()).united(header.lblNige->geometry());
+        for (const QRect& banner : banners)
+            QVERIFY(!banner.intersects(title));
+        QVERIFY(!title.intersects(buttons));
+        if (!allRoomNeeded)
+            return;
+        for (QLabel* label : header.lblKai) {
+            if (!label->parentWidget()->isVisibleTo(&header) || label->text().isEmpty())
+                continue;
+            const QFontMetrics metrics = label->fontMetrics();
+            const QString what = label->objectName() + u" "_qs + label->text();
+            QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(what));
+            QVERIFY2(label->height() >= metrics.height(), qPrintable(what));
+            QVERIFY2(label->parentWidget()->rect().contains(label->geometry()), qPrintable(what));
+        }
+        for (QLabel* line : {header.lblTitle1, header.lblTitle2, header.lblNige}) {
+            const QFontMetrics metrics = line->fontMetrics();
+            QVERIFY2(line->height() >= metrics.height(), qPrintable(line->objectName()));
+            const int needed =
+                line->wordWrap() ? line->heightForWidth(line->width()) : metrics.horizontalAdvance(line->text());
+            QVERIFY2(needed <= (line->wordWrap() ? line->height() : line->width()), qPrintable(line->text()));
+        }
+        // The banners reach the right edge: no strip is left empty beside them.
+        int right = 0;
+        for (const QRect& banner : banners)
+            right = std::max(right, banner.right());
+        QVERIFY(header.width() - right <= 8);
+    }
+
 private slots:
+    void initTestCase()
+    {
+        // As the program does at start: the forms' font names stand for the VL fonts.
+        QFont::insertSubstitution(u"ＭＳ ゴシック"_qs, u"VL Gothic"_qs);
+        QFont::insertSubstitution(u"ＭＳ Ｐゴシック"_qs, u"VL PGothic"_qs);
+    }
+
+    // The widest case at the width the window takes with the 3走前 column: two-digit picks in every
+    // list and the longest titles, for both banner sets; narrower windows still keep the banners
+    // apart and clear of the titles and buttons.
+    void widestCaseIsReadable()
+    {
+        auto window = open();
+        TfrmMarovel& w = *window->w;
+        w.SetShowThirdRun(true);
+        auto& header = *static_cast<HeaderPanel*>(w.findChild<QWidget*>(u"pnlHeader"_qs));
+        QTRY_VERIFY(header.width() >= 1140);
+        header.lblTitle1->setText(u"10回中山12日目12R　第100回　スプリングステークス記念 (Jpn(G1))  発走15:40"_qs);
+        header.lblTitle2->setText(
+            u"2009年12月27日(日) サラ障害4歳以上オープン (特指) (市)(抽)関西配布馬 ハンデ 芝右外内A1 3900m 18頭"_qs);
+        header.lblNige->setText(u"逃げ頭数⇒18頭"_qs);
+        for (const BetLayout layout : {BetLayout::Standard, BetLayout::SingleAxis}) {
+            BetPlan plan;
+            plan.picks = {18, 17, 16, 15, 14, 13};
+            plan.layout = layout;
+            header.showBetPanel(MakeBetPanel(plan));
+            checkReadable(header, true);
+            if (layout == BetLayout::Standard) {
+                const QString folder = QStringLiteral(MAROVEL_BINARY_DIR "/screenshots");
+                QDir().mkpath(folder);
+                QVERIFY(header.grab().save(folder + u"/bet-panel-widest.png"_qs));
+            }
+        }
+        w.SetShowThirdRun(false);
+        QTRY_VERIFY(header.width() < 1000);
+        checkReadable(header, false);
+    }
+
+
     // Standard layout: kai0 to kai3 with the picks, ◎ ○ and four △ in the grid.
     void standardPanel()
     {

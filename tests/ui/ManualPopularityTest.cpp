@@ -98,7 +98,7 @@ private slots:
         w.ToggleUserOddsMode();
         QVERIFY(editable(ColPopularity));
         QVERIFY(!editable(ColName));
-        QCOMPARE(w.raceGrid()->editTriggers(), QAbstractItemView::AllEditTriggers);
+        QCOMPARE(w.raceGrid()->editTriggers(), ui::RaceGrid::PopularityEditTriggers);
         QCOMPARE(w.raceGrid()->selectionMode(), QAbstractItemView::SingleSelection);
         w.ToggleFilterMode();
         QVERIFY(editable(ColPopularity));
@@ -116,7 +116,8 @@ private slots:
         w.ToggleUserOddsMode();
         ui::RaceGrid* grid = w.raceGrid();
         const QModelIndex cell = grid->model()->index(0, ColPopularity);
-        grid->setCurrentIndex(cell);  // in manual mode this opens the editor
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
         auto* combo = grid->viewport()->findChild<QComboBox*>();
         QVERIFY(combo);
         const int runners = static_cast<int>(w.raceView()->rows.size());
@@ -155,6 +156,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(oddsFile(*window)));
         // Moving to another cell with the list open commits the editor in Qt's eyes: no pick, no save.
         grid->setCurrentIndex(grid->model()->index(1, ColPopularity));
+        grid->edit(grid->model()->index(1, ColPopularity));
         QTRY_COMPARE(openCombos().size(), 1);
         grid->setCurrentIndex(grid->model()->index(4, ColName));
         QTRY_VERIFY(openCombos().isEmpty());
@@ -173,6 +175,57 @@ private slots:
         QVERIFY(openCombos().isEmpty());
         QVERIFY(std::filesystem::exists(oddsFile(*window)));
         QCOMPARE(w.raceView()->rows[2].cells[ColPopularity], std::string("<BR><P Align=\"center\">1位</p>"));
+    }
+
+    // The keyboard walks through the 人気 column without opening drop-downs: Down goes to the next
+    // horse; F2, Enter or typing opens the drop-down of the current cell, and picks nothing.
+    void keyboardOpensTheDropDownOnlyWhenAsked()
+    {
+        auto window = open();
+        TfrmMarovel& w = *window->w;
+        w.ToggleUserOddsMode();
+        ui::RaceGrid* grid = w.raceGrid();
+        // Typing reaches the window the user works in: the active one.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        grid->setFocus();
+        const auto editing = [grid] {
+            for (QComboBox* combo : grid->viewport()->findChildren<QComboBox*>())
+                if (combo->isVisible())
+                    return true;
+            return false;
+        };
+        grid->setCurrentIndex(grid->model()->index(0, ColType));
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->currentIndex(), grid->model()->index(0, ColPopularity));
+        QTest::qWait(20);
+        QVERIFY(!editing());
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex(), grid->model()->index(1, ColPopularity));
+        QVERIFY(!editing());
+
+        const struct {
+            const char* name;
+            Qt::Key key;
+        } openers[] = {{"F2", Qt::Key_F2}, {"Enter", Qt::Key_Return}, {"a digit", Qt::Key_3}};
+        for (const auto& opener : openers) {
+            QTest::keyClick(grid, Qt::Key_Down);
+            const QModelIndex cell = grid->currentIndex();
+            const std::string before = w.raceView()->rows[static_cast<size_t>(cell.row())].cells[ColPopularity];
+            QTest::keyClick(grid, opener.key);
+            // The key hands the cell to its drop-down editor.
+            auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            QVERIFY2(combo && combo->parent() == grid->viewport(), opener.name);
+            QVERIFY2(combo->geometry().intersects(grid->visualRect(cell)), opener.name);
+            QTRY_VERIFY2(combo->view()->isVisible(), opener.name);
+            if (opener.key == Qt::Key_3)  // the typed rank is looked up in the open list, not yet picked
+                QTRY_COMPARE(combo->view()->currentIndex().data().toString(), u"3位"_qs);
+            combo->hidePopup();
+            QTRY_VERIFY(!combo->isVisible());
+            QCOMPARE(w.raceView()->rows[static_cast<size_t>(cell.row())].cells[ColPopularity], before);
+            grid->setFocus();
+        }
+        QVERIFY(!std::filesystem::exists(oddsFile(*window)));
     }
 
     // Ranking every runner writes the race's OddsRank in horse-number order and moves the marks

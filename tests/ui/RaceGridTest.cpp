@@ -146,6 +146,41 @@ private slots:
         QVERIFY(near(pixel(image, {cell.right() - 1, cell.bottom()}), QColor(0xCE, 0xE7, 0xFF)));
     }
 
+    // The sort arrow points up for ascending and down for descending, stands inside its cell and
+    // covers no header text, even in the 20-pixel 馬 column; the header paints it where it is laid out.
+    void sortArrowCoversNoText()
+    {
+        auto window = open();
+        ui::RaceGrid* grid = window->w->raceGrid();
+        QHeaderView* header = grid->horizontalHeader();
+        for (int c = 0; c < Grid1ColumnCount; ++c) {
+            const QRect cell(0, 0, Grid1ColumnWidth(c, true), Grid1HeaderHeight);
+            const QString text = grid->model()->headerData(c, Qt::Horizontal).toString();
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                const ui::HeaderCellLayout layout = ui::layOutHeaderCell(cell, header->font(), text, order);
+                const QRectF arrow = layout.arrow.boundingRect();
+                const QString what = text + (order == Qt::AscendingOrder ? u" ascending"_qs : u" descending"_qs);
+                QVERIFY2(!arrow.intersects(QRectF(layout.textInk)), qPrintable(what));
+                QVERIFY2(QRectF(cell.adjusted(0, 0, -1, -1)).contains(arrow), qPrintable(what));
+                QVERIFY2(cell.adjusted(0, 0, 0, -1).contains(layout.textInk), qPrintable(what));  // above the grid line
+                // An upward triangle has its centre of mass below the middle of its box.
+                const qreal centroid = (layout.arrow[0].y() + layout.arrow[1].y() + layout.arrow[2].y()) / 3;
+                QVERIFY2((centroid > arrow.center().y()) == (order == Qt::AscendingOrder), qPrintable(what));
+            }
+            QVERIFY(ui::layOutHeaderCell(cell, header->font(), text, std::nullopt).arrow.isEmpty());
+        }
+
+        clickHeader(grid, ColPopularity);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        const QImage image = header->grab().toImage();
+        const int left = header->sectionViewportPosition(ColPopularity);
+        const QRect cell(left, 0, header->sectionSize(ColPopularity), header->height());
+        const QRectF arrow =
+            ui::layOutHeaderCell(cell, header->font(), u"人気"_qs, Qt::AscendingOrder).arrow.boundingRect();
+        const QColor base = pixel(image, QPoint(int(arrow.center().x()), int(arrow.bottom()) - 1));
+        QVERIFY2(base.blue() < 0xC0 && base.red() < 0x40, qPrintable(base.name()));  // the header text's dark blue
+    }
+
     // The 2-pixel #0080FF left border stands exactly on the past-run cells the core marks.
     void paintsTheLayoffBorder()
     {
