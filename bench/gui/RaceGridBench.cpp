@@ -1,10 +1,13 @@
 // Times the race grid as the user meets it, offscreen on the sample day: switching to another
-// 18-runner race until the grid has painted, and start-up until race 0 is shown and painted.
+// 18-runner race until the grid has painted (alone, and with the map and horse detail windows
+// open and painted too), and start-up until race 0 is shown and painted.
 // Run: QT_QPA_PLATFORM=offscreen marovel-grid-bench [runs]
 
 #include "BenchSandbox.h"
 
 #include "ui/RaceGrid.h"
+#include "ui/uniGraph.h"
+#include "ui/uniSyosai.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,7 +76,22 @@ int main(int argc, char** argv)
         window->raceGrid()->viewport()->repaint();
         switching.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
+    // The same with the map and the horse detail window open beside the grid.
+    window->OpenMap();
+    emit window->horseRequested(1);
+    std::vector<double> withCompanions;
+    for (int i = 0; i < runs; ++i) {
+        const int race = races[static_cast<size_t>(i) % races.size()];
+        QElapsedTimer timer;
+        timer.start();
+        window->ShowRace(race == window->currentRace() ? (race + 1) % window->raceDay().raceCount : race);
+        window->raceGrid()->viewport()->repaint();
+        window->mapWindow()->repaint();
+        window->detailWindow()->repaint();
+        withCompanions.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
     marovel::bench::report("race switch until the grid has painted", switching);
+    marovel::bench::report("race switch with the map and detail windows open", withCompanions);
     marovel::bench::report("start-up until race 0 is painted", startUp);
     return 0;
 }
