@@ -256,6 +256,22 @@ private slots:
         QVERIFY(bets->isVisible());
     }
 
+    // Closing the main window stores where the detail and bet windows stand; the next start puts
+    // them there again.
+    void positionsSurviveARestart()
+    {
+        auto window = openWindowOnSampleDay(2);
+        window->w->detailWindow()->move(30, 40);
+        window->w->betWindow()->move(50, 60);
+        window->w->close();
+        const auto store = AppSettings::openStore();
+        QCOMPARE(store->value(u"frmDetail/Left"_qs).toString(), u"30"_qs);
+        QCOMPARE(store->value(u"frmKaime/Top"_qs).toString(), u"60"_qs);
+        TfrmMarovel again(window->box.environment(window->prompter, window->beeps));
+        QCOMPARE(again.detailWindow()->pos(), QPoint(30, 40));
+        QCOMPARE(again.betWindow()->pos(), QPoint(50, 60));
+    }
+
     // Pictures of the three windows on the sample day.
     void screenshots()
     {
