@@ -76,21 +76,38 @@ int main(int argc, char** argv)
         window->raceGrid()->viewport()->repaint();
         switching.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    // The same with the map and the horse detail window open beside the grid.
+    // The same with the map open, then with the horse detail window open too.
+    const auto switchRaces = [&](bool detailOpen) {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            const int race = races[static_cast<size_t>(i) % races.size()];
+            QElapsedTimer timer;
+            timer.start();
+            window->ShowRace(race == window->currentRace() ? (race + 1) % window->raceDay().raceCount : race);
+            window->raceGrid()->viewport()->repaint();
+            window->mapWindow()->repaint();
+            if (detailOpen)
+                window->detailWindow()->repaint();
+            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+        return times;
+    };
     window->OpenMap();
-    emit window->horseRequested(1);
-    std::vector<double> withCompanions;
+    const std::vector<double> withMap = switchRaces(false);
+    // What the map adds to a switch: its model and its painting, without the race computation.
+    std::vector<double> mapRedraw;
     for (int i = 0; i < runs; ++i) {
-        const int race = races[static_cast<size_t>(i) % races.size()];
         QElapsedTimer timer;
         timer.start();
-        window->ShowRace(race == window->currentRace() ? (race + 1) % window->raceDay().raceCount : race);
-        window->raceGrid()->viewport()->repaint();
+        window->mapWindow()->Redraw();
         window->mapWindow()->repaint();
-        window->detailWindow()->repaint();
-        withCompanions.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        mapRedraw.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
+    emit window->horseRequested(1);
+    const std::vector<double> withCompanions = switchRaces(true);
     marovel::bench::report("race switch until the grid has painted", switching);
+    marovel::bench::report("race switch with the map open", withMap);
+    marovel::bench::report("map redraw alone (model and painting)", mapRedraw);
     marovel::bench::report("race switch with the map and detail windows open", withCompanions);
     marovel::bench::report("start-up until race 0 is painted", startUp);
     return 0;

@@ -51,7 +51,9 @@ std::string extensionOf(const std::filesystem::path& file)
 void writeImage([[maybe_unused]] const std::filesystem::path& file, [[maybe_unused]] const MapModel& model)
 {
 #ifdef MAROVEL_CLI_MAP_IMAGES
-    // Drawing text needs a GUI application; no display is used.
+    // Drawing text needs a GUI application; no display is used, and Qt's own notes about the
+    // session would only clutter standard error.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     static char name[] = "marovel-cli", platform[] = "-platform", offscreen[] = "offscreen";
     static char* args[] = {name, platform, offscreen, nullptr};
     static int count = 3;
