@@ -161,6 +161,7 @@ bool WriteMapImage(const QString& file, const MapModel& model, QString* message)
         svg.setOutputDevice(&buffer);
         svg.setSize(MapImageSize());
         svg.setViewBox(QRect(QPoint(0, 0), MapImageSize()));
+        svg.setResolution(96);  // screen pixels, as the window draws them
         svg.setTitle(u"展開マップ"_qs);
         QPainter painter(&svg);
         PaintMapImage(painter, model);
