@@ -1,10 +1,13 @@
 // Times the race grid as the user meets it, offscreen on the sample day: switching to another
-// 18-runner race until the grid has painted, and start-up until race 0 is shown and painted.
+// 18-runner race until the grid has painted (alone, and with the map and horse detail windows
+// open and painted too), and start-up until race 0 is shown and painted.
 // Run: QT_QPA_PLATFORM=offscreen marovel-grid-bench [runs]
 
 #include "BenchSandbox.h"
 
 #include "ui/RaceGrid.h"
+#include "ui/uniGraph.h"
+#include "ui/uniSyosai.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,7 +76,39 @@ int main(int argc, char** argv)
         window->raceGrid()->viewport()->repaint();
         switching.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
+    // The same with the map open, then with the horse detail window open too.
+    const auto switchRaces = [&](bool detailOpen) {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i) {
+            const int race = races[static_cast<size_t>(i) % races.size()];
+            QElapsedTimer timer;
+            timer.start();
+            window->ShowRace(race == window->currentRace() ? (race + 1) % window->raceDay().raceCount : race);
+            window->raceGrid()->viewport()->repaint();
+            window->mapWindow()->repaint();
+            if (detailOpen)
+                window->detailWindow()->repaint();
+            times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+        return times;
+    };
+    window->OpenMap();
+    const std::vector<double> withMap = switchRaces(false);
+    // What the map adds to a switch: its model and its painting, without the race computation.
+    std::vector<double> mapRedraw;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        window->mapWindow()->Redraw();
+        window->mapWindow()->repaint();
+        mapRedraw.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    emit window->horseRequested(1);
+    const std::vector<double> withCompanions = switchRaces(true);
     marovel::bench::report("race switch until the grid has painted", switching);
+    marovel::bench::report("race switch with the map open", withMap);
+    marovel::bench::report("map redraw alone (model and painting)", mapRedraw);
+    marovel::bench::report("race switch with the map and detail windows open", withCompanions);
     marovel::bench::report("start-up until race 0 is painted", startUp);
     return 0;
 }

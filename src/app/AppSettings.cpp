@@ -210,6 +210,25 @@ void PayPerFileSettings::writeDir(QSettings& store) const
     store.sync();
 }
 
+GraphSettings GraphSettings::read(QSettings& store)
+{
+    GraphSettings g;
+    g.position = readPosition(store, u"frmGraph"_qs);
+    store.beginGroup(u"frmGraph"_qs);
+    g.showPattern = readBool(store, u"ShowPattern"_qs, false);
+    store.endGroup();
+    return g;
+}
+
+void GraphSettings::write(QSettings& store) const
+{
+    writePosition(store, u"frmGraph"_qs, position);
+    store.beginGroup(u"frmGraph"_qs);
+    writeBool(store, u"ShowPattern"_qs, showPattern);
+    store.endGroup();
+    store.sync();
+}
+
 bool AppSettings::readDeveloperMode(const QString& iniPath)
 {
     if (!QFileInfo::exists(iniPath))

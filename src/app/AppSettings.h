@@ -76,6 +76,16 @@ struct PayPerFileSettings {
     void writeDir(QSettings& store) const;
 };
 
+// The development map window's own section frmGraph, read when the window is created and written
+// when it closes.
+struct GraphSettings {
+    WindowPosition position;
+    bool showPattern = false;
+
+    static GraphSettings read(QSettings& store);
+    void write(QSettings& store) const;
+};
+
 struct AppSettings {
     MainWindowSettings main;
     WindowPosition detail;  // horse detail window

@@ -145,9 +145,9 @@ void TfrmMarovel::createMenus()
         case Cmd::OpenData: openDataDialog(); break;
         case Cmd::PayPerFile: askPayPerFile(); break;
         case Cmd::FlatRate:
-        case Cmd::Map:
-        case Cmd::Options:
-        case Cmd::BetWindow: showPlaceholder(); break;
+        case Cmd::Options: showPlaceholder(); break;
+        case Cmd::Map: OpenMap(); break;
+        case Cmd::BetWindow: popKaimeClick(); break;
         case Cmd::Help: openAddress(QUrl::fromLocalFile(env_.folders.helpFile)); break;
         case Cmd::SupportPage: openAddress(QUrl(productSupportPage)); break;
         case Cmd::ServicePage: openAddress(QUrl(serviceHomePage)); break;

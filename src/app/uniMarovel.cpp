@@ -73,6 +73,7 @@ TfrmMarovel::TfrmMarovel(ShellEnvironment environment, QWidget* parent)
     createStatusBar();
     FormCreate();
     createCommands();
+    createCompanions();
 }
 
 TfrmMarovel::~TfrmMarovel() = default;
@@ -182,6 +183,7 @@ void TfrmMarovel::closeEvent(QCloseEvent* event)
     settings_.main.left = frame.left();
     settings_.main.height = frame.height();
     settings_.main.width = frame.width();
+    saveCompanions();
     const auto store = AppSettings::openStore();
     settings_.write(*store);
     event->accept();
@@ -282,6 +284,7 @@ void TfrmMarovel::ShowRace(int race)
     showPlanned(false);
     Grid1->show();
     FitWindowToRace();
+    followRace();
 }
 
 const RaceView* TfrmMarovel::raceView() const
@@ -300,6 +303,7 @@ void TfrmMarovel::showPlanned(bool keepRowOrder)
         ApplySavedSortKey(view, sortKey_);
     Grid1->setRaceView(std::move(view));
     header_->showBetPanel(planned_->bets.panel);
+    showBetText();
 }
 
 void TfrmMarovel::Grid1CanSort(int column)

@@ -28,6 +28,9 @@ namespace marovel {
 namespace ui {
 class Prompter;
 class RaceGrid;
+class TfrmGraph;
+class TfrmKaime;
+class TfrmSyosai;
 }
 class HeaderPanel;
 class OutputCommands;
@@ -67,6 +70,10 @@ public:
     int sortKey() const { return sortKey_; }
     ui::RaceGrid* raceGrid() const { return Grid1; }
     QMenu* raceMenu() const { return popMenu; }
+    // The companion windows: the map while it is open, the detail and bet windows always.
+    ui::TfrmGraph* mapWindow() const;
+    ui::TfrmSyosai* detailWindow() const { return frmSyosai; }
+    ui::TfrmKaime* betWindow() const { return frmKaime; }
 
     void SetShowThirdRun(bool on);
     void FitWindowToRace();
@@ -93,6 +100,9 @@ public slots:
     void ChooseRace();
     void ToggleUserOddsMode();
     void ToggleFilterMode();
+    void OpenMap();
+    void popKaimeClick();
+    void OpenDetail(int horseNumber);
 
 signals:
     // The horse name in the race grid was clicked.
@@ -128,6 +138,10 @@ private:
     void popupAtPointer(QMenu* menu);
     void beep();
     ui::Prompter& prompter() const;
+    void createCompanions();
+    void followRace();     // the map and the detail window follow the race on display
+    void showBetText();    // the bet window shows the plan on display
+    void saveCompanions(); // positions into the settings, before they are written
 
     ShellEnvironment env_;
     AppSettings settings_;
@@ -159,6 +173,9 @@ private:
     QMenu* pop3 = nullptr;
     std::map<QString, QAction*> actions_;
     OutputCommands* outputs_ = nullptr;
+    QPointer<ui::TfrmGraph> frmGraph;
+    ui::TfrmSyosai* frmSyosai = nullptr;
+    ui::TfrmKaime* frmKaime = nullptr;
 };
 
 }  // namespace marovel

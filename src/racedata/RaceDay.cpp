@@ -87,7 +87,9 @@ std::string RecordView::trimmed(layout::Field f) const { return trimText(text(f)
 int RecordView::integer(layout::Field f) const { return SafeInt(raw(f)); }
 Result<int> RecordView::strictInteger(layout::Field f) const { return StrictInt(text(f)); }
 
-Result<int> StrictInt(std::string_view text)
+namespace {
+template <class Int>
+Result<Int> strictInteger(std::string_view text)
 {
     // Leading spaces and a sign are accepted, as the lenient reader does; nothing may follow the digits.
     std::string_view s = text;
@@ -95,12 +97,16 @@ Result<int> StrictInt(std::string_view text)
         s.remove_prefix(1);
     if (s.starts_with('+') && !s.starts_with("+-"))
         s.remove_prefix(1);
-    int value = 0;
+    Int value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size())
         return fail(ErrorCode::BadValue, "「" + std::string(text) + "」は有効な整数ではありません。");
     return value;
 }
+}  // namespace
+
+Result<int> StrictInt(std::string_view text) { return strictInteger<int>(text); }
+Result<long long> StrictInt64(std::string_view text) { return strictInteger<long long>(text); }
 
 RaceInfo MakeRaceInfo(std::string_view raceLine)
 {

@@ -125,5 +125,7 @@ std::string DroppedLinesMessage(const RaceDayData& day);
 
 // The strict integer conversion: fails with a message that names the value.
 Result<int> StrictInt(std::string_view text);
+// The same for ten-digit amounts of money.
+Result<long long> StrictInt64(std::string_view text);
 
 }  // namespace marovel

@@ -51,6 +51,14 @@ public:
         return *this;
     }
 
+    // Sets fields of the horse line outside the past-run blocks.
+    HorseLineBuilder& horse(const FieldValues& values)
+    {
+        for (const auto& [field, value] : values)
+            record_.text(field, value);
+        return *this;
+    }
+
     const std::string& line() const { return record_.bytes(); }
 
 private:

@@ -247,13 +247,13 @@ private slots:
     void placeholderCommands()
     {
         auto w = open();
-        for (const char* name : {"mnuMap", "O1", "S2", "MenuItem1"})
+        for (const char* name : {"O1", "MenuItem1"})
             w->command(QString::fromLatin1(name))->trigger();
-        QCOMPARE(prompter_->informations, QStringList(4, u"この機能は準備中です。"_qs));
+        QCOMPARE(prompter_->informations, QStringList(2, u"この機能は準備中です。"_qs));
         w->command(u"MenuItem3"_qs)->trigger();
         QCOMPARE(prompter_->questions.size(), 1);
         QVERIFY(prompter_->questions.front().startsWith(u"【ご注意】\r\n"_qs));
-        QCOMPARE(prompter_->informations.size(), 4);
+        QCOMPARE(prompter_->informations.size(), 2);
     }
 
     // The shortcuts of the hidden menu bar act on the window.

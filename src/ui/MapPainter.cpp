@@ -1,0 +1,224 @@
+#include "ui/MapPainter.h"
+
+#include "racedata/FileIo.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QSvgGenerator>
+
+#include <cmath>
+
+namespace marovel::ui {
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QFont mapFont(int pixels, bool bold = false)
+{
+    QFont font;
+    font.setFamilies({u"ＭＳ Ｐゴシック"_qs, u"VL PGothic"_qs});
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QPointF at(double x, double y)
+{
+    const MapPixel p = MapToPixel(x, y, MapChartSide);
+    return {p.x, p.y};
+}
+
+void paintRegions(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    for (const MapRegion& region : MapRegions) {
+        const QRectF rect(at(region.left, region.top), at(region.right, region.bottom));
+        p.setBrush(QColor(qs(region.colour)));
+        p.drawRect(rect);
+        if (!region.type.empty()) {
+            p.setFont(mapFont(40, true));
+            p.setPen(QColor(255, 255, 255, 200));
+            p.drawText(rect, Qt::AlignCenter, qs(region.type));
+            p.setPen(Qt::NoPen);
+        }
+    }
+}
+
+void paintAxes(QPainter& p)
+{
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1.5));
+    p.drawLine(at(0.5, 5), at(10.6, 5));
+    p.drawLine(at(5, 0.5), at(5, 10.6));
+    p.setFont(mapFont(11));
+    for (int k = 1; k <= 10; ++k) {
+        p.drawLine(at(k, 5) + QPointF(0, -4), at(k, 5) + QPointF(0, 4));
+        p.drawLine(at(5, k) + QPointF(-4, 0), at(5, k) + QPointF(4, 0));
+        if (k != 5) {
+            p.drawText(QRectF(at(k, 5) + QPointF(-12, 5), QSizeF(24, 14)), Qt::AlignCenter, QString::number(k));
+            p.drawText(QRectF(at(5, k) + QPointF(-30, -7), QSizeF(24, 14)), Qt::AlignRight | Qt::AlignVCenter,
+                       QString::number(k));
+        }
+    }
+    p.drawText(QRectF(at(4.5, 5) + QPointF(-10, 5), QSizeF(24, 14)), Qt::AlignCenter, u"5"_qs);
+    p.setFont(mapFont(13, true));
+    p.drawText(QRectF(at(5, 10.8) + QPointF(8, 0), QSizeF(120, 18)), Qt::AlignLeft | Qt::AlignVCenter,
+               u"勝利ポイント"_qs);
+    p.drawText(QRectF(at(10.8, 5) + QPointF(-110, -22), QSizeF(110, 18)), Qt::AlignRight | Qt::AlignVCenter,
+               u"回収ポイント"_qs);
+}
+
+void paintMarkers(QPainter& p, const MapModel& model)
+{
+    constexpr double half = 5;
+    p.setPen(QPen(Qt::white, 1));
+    for (const MapPoint& point : model.points) {
+        p.setBrush(QColor(qs(point.colour)));
+        p.drawRect(QRectF(at(point.x, point.y) - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+    }
+}
+
+void paintLabels(QPainter& p, const MapModel& model)
+{
+    const QFont font = mapFont(12);
+    p.setFont(font);
+    const QFontMetricsF metrics(font);
+    for (const MapPoint& point : model.points) {
+        const QString text = qs(point.label);
+        const QSizeF size(metrics.horizontalAdvance(text) + 6, metrics.height() + 2);
+        // The label sits above its point, as chart marks do.
+        const QPointF anchor = at(point.x, point.y);
+        const QRectF box(anchor.x() - size.width() / 2, anchor.y() - size.height() - 4, size.width(), size.height());
+        p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+        p.setBrush(QColor(0xFF, 0xFF, 0xE1));
+        p.drawLine(anchor, QPointF(anchor.x(), box.bottom()));
+        p.drawRect(box);
+        p.setPen(Qt::black);
+        p.drawText(box, Qt::AlignCenter, text);
+    }
+}
+
+}  // namespace
+
+void PaintMapChart(QPainter& painter, const QRectF& square, const MapModel& model)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(square.topLeft());
+    painter.scale(square.width() / MapChartSide, square.height() / MapChartSide);
+    painter.setClipRect(QRectF(0, 0, MapChartSide, MapChartSide));
+    painter.fillRect(QRectF(0, 0, MapChartSide, MapChartSide), Qt::white);
+    paintRegions(painter);
+    paintAxes(painter);
+    if (model.mode == MapMode::Point)
+        paintMarkers(painter, model);
+    else
+        paintLabels(painter, model);
+    painter.restore();
+}
+
+void PaintMapLegend(QPainter& painter, const QPointF& topLeft, const MapModel& model)
+{
+    painter.save();
+    const QFont font = mapFont(12);
+    painter.setFont(font);
+    constexpr double rowHeight = 16;
+    for (size_t k = 0; k < model.legend.size(); ++k) {
+        const MapLegendEntry& entry = model.legend[k];
+        const QRectF row(topLeft + QPointF(0, rowHeight * static_cast<double>(k)), QSizeF(MapLegendWidth, rowHeight));
+        // A grey shadow keeps a white square visible on white.
+        painter.setPen(QColor(0xCC, 0xCC, 0xCC));
+        painter.drawText(row.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, u"■"_qs);
+        painter.setPen(QColor(qs(entry.colour)));
+        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, u"■"_qs);
+        painter.setPen(Qt::black);
+        painter.drawText(row.adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, qs(entry.text));
+    }
+    painter.restore();
+}
+
+QSize MapImageSize() { return {MapChartSide + MapLegendWidth, MapChartSide}; }
+
+void PaintMapImage(QPainter& painter, const MapModel& model)
+{
+    painter.fillRect(QRect(QPoint(0, 0), MapImageSize()), Qt::white);
+    PaintMapChart(painter, QRectF(0, 0, MapChartSide, MapChartSide), model);
+    PaintMapLegend(painter, QPointF(MapChartSide + 10, 10), model);
+}
+
+bool WriteMapImage(const QString& file, const MapModel& model, QString* message)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix == u"svg"_qs) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(MapImageSize());
+        svg.setViewBox(QRect(QPoint(0, 0), MapImageSize()));
+        svg.setResolution(96);  // screen pixels, as the window draws them
+        svg.setTitle(u"展開マップ"_qs);
+        QPainter painter(&svg);
+        PaintMapImage(painter, model);
+    } else {
+        QImage image(MapImageSize(), QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            PaintMapImage(painter, model);
+        }
+        image.save(&buffer, "PNG");
+    }
+    const QByteArray& bytes = buffer.data();
+    const auto written = writeFileAtomic(std::filesystem::path(file.toStdU16String()),
+                                         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (!written && message)
+        *message = QString::fromStdString(written.error().message);
+    return written.has_value();
+}
+
+int MapPrintPixels(double millimetres, int dotsPerInch)
+{
+    return static_cast<int>(std::trunc(dotsPerInch * millimetres / 25.4));
+}
+
+bool PrintMap(QPagedPaintDevice& device, const MapPrintJob& job)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    const int dpi = device.logicalDpiX();
+    const auto px = [dpi](double mm) { return MapPrintPixels(mm, dpi); };
+    const QRect page(0, 0, device.width(), device.height());
+    painter.fillRect(page, Qt::white);
+    QFont font;
+    font.setFamilies({u"ＭＳ Ｐゴシック"_qs, u"VL PGothic"_qs});
+    font.setPointSize(10);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const auto text = [&](double xmm, double ymm, const QString& line) {
+        painter.drawText(QRect(px(xmm), px(ymm), page.width(), page.height()), Qt::AlignLeft | Qt::AlignTop, line);
+    };
+    text(15, 15, job.title1);
+    text(15, 20, job.title2);
+    text(15, 28, job.frontRunnerText);
+    PaintMapChart(painter, QRectF(QPointF(px(15), px(38)), QPointF(px(155), px(178))), job.model);
+    painter.setFont(font);
+    for (size_t i = 0; i < job.model.legend.size(); ++i) {
+        const MapLegendEntry& entry = job.model.legend[i];
+        const double y = 183 + 5.0 * static_cast<double>(i);
+        painter.setPen(QColor(0xCC, 0xCC, 0xCC));
+        text(15.3, y + 0.3, u"■"_qs);
+        painter.setPen(QColor(qs(entry.colour)));
+        text(15, y, u"■"_qs);
+        painter.setPen(Qt::black);
+        text(19, y, qs(entry.text));
+    }
+    return painter.end();
+}
+
+}  // namespace marovel::ui
