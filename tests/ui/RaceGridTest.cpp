@@ -278,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RaceGridTest)
+MAROVEL_DESKTOP_TEST_MAIN(RaceGridTest)
 #include "RaceGridTest.moc"
