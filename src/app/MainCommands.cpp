@@ -181,6 +181,8 @@ void TfrmMarovel::createMenus()
         if (entry.shortcut) {
             action->setShortcut(QKeySequence(QString::fromUtf16(entry.shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
+            // Qt treats a menu opened at the pointer as a context menu and leaves keys out there.
+            action->setShortcutVisibleInContextMenu(true);
             // A hidden menu bar carries no shortcuts by itself. A pop-up menu never opened from
             // a menu bar gives its items' keys no window to act in, so they only show.
             if (entry.keys == Keys::Act)

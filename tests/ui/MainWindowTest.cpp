@@ -339,8 +339,11 @@ private slots:
             {u"popURL1", u""}, {u"popVersion", u""},
         };
         auto w = open();
-        for (const auto& [name, keys] : items)
-            QCOMPARE(w->command(QString::fromUtf16(name))->shortcut(), QKeySequence(QString::fromUtf16(keys)));
+        for (const auto& [name, keys] : items) {
+            const QAction* item = w->command(QString::fromUtf16(name));
+            QCOMPARE(item->shortcut(), QKeySequence(QString::fromUtf16(keys)));
+            QVERIFY(item->isShortcutVisibleInContextMenu());  // the menus open at the pointer
+        }
         activate(*w);
         QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier);
         QTest::keyClick(w.get(), Qt::Key_W, Qt::ControlModifier);
