@@ -160,7 +160,8 @@ void TfrmMarovel::FormFirstShow()
 void TfrmMarovel::closeEvent(QCloseEvent* event)
 {
     // Closed before the window manager's frame was known, the window still stands where asked.
-    const QRect frame = !frameKnown_ && wantedFrame_ ? *wantedFrame_ : frameGeometry();
+    const bool unsettled = !frameKnown_ && wantedFrame_ && frameMarginsNow() != appliedMargins_;
+    const QRect frame = unsettled ? *wantedFrame_ : frameGeometry();
     settings_.main.top = frame.top();
     settings_.main.left = frame.left();
     settings_.main.height = frame.height();

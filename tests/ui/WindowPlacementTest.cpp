@@ -5,6 +5,7 @@
 #include "index/RaceView.h"
 #include "racedata/RaceDay.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRect>
@@ -78,10 +79,18 @@ private:
         program.setProcessEnvironment(environment());
         program.start(QString::fromUtf8(MAROVEL_APP_PATH));
         QVERIFY(program.waitForStarted());
-        const auto found = xdotool({u"search"_qs, u"--sync"_qs, u"--onlyvisible"_qs, u"--pid"_qs,
-                                    QString::number(program.processId()), u"--name"_qs, u"^マロベル2$"_qs});
-        QVERIFY2(found && !found->trimmed().isEmpty(), "the main window did not appear");
-        const QString window = QString::fromLatin1(found->trimmed().split('\n').front());
+        // Searched again until found: xdotool gives up when a window (the splash) goes away
+        // while it looks at it.
+        const QStringList search = {u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs,
+                                    QString::number(program.processId()), u"--name"_qs, u"^マロベル2$"_qs};
+        QByteArray found;
+        for (QDeadlineTimer deadline(20000); found.isEmpty() && !deadline.hasExpired();) {
+            found = xdotool(search, 2000).value_or(QByteArray()).trimmed();
+            if (found.isEmpty())
+                QTest::qWait(100);
+        }
+        QVERIFY2(!found.isEmpty(), "the main window did not appear");
+        const QString window = QString::fromLatin1(found.split('\n').front());
         for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
             xdotool({u"windowactivate"_qs, u"--sync"_qs, window});
             xdotool({u"key"_qs, u"--clearmodifiers"_qs, u"alt+F4"_qs});
