@@ -62,7 +62,6 @@ void TfrmMarovel::createRollBar()
     bar->onDoubleClick = [this] { setRolledUp(false); };
     bar->hide();
     rollBar_ = bar;
-    rollTitle_ = bar;
 }
 
 QMargins TfrmMarovel::frameMarginsNow() const

@@ -217,7 +217,7 @@ void TfrmMarovel::ShowRace(int race)
     day_.lastRunner = planned_->race.range.first + planned_->race.range.count - 1;
     const RaceInfo& info = planned_->race.info;
     header_->lblTitle1->setText(QString::fromStdString(info.title1));
-    rollTitle_->setText(QString::fromStdString(info.title1));
+    rollBar_->setText(QString::fromStdString(info.title1));
     header_->lblTitle2->setText(QString::fromStdString(info.title2));
     header_->lblNige->setText(QString::fromStdString(planned_->race.frontRunnerText));
     runnerCount_ = planned_->race.range.count;

@@ -147,8 +147,7 @@ private:
     bool rolling_ = false;  // rolling up or down, before the new height is set
 
     QWidget* body_ = nullptr;  // the header and the grid
-    QWidget* rollBar_ = nullptr;  // all that shows while rolled up
-    QLabel* rollTitle_ = nullptr;
+    QLabel* rollBar_ = nullptr;  // all that shows while rolled up: the race's first title line
     HeaderPanel* header_ = nullptr;
     ui::RaceGrid* Grid1 = nullptr;
     QLabel* staText = nullptr;
