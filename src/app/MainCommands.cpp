@@ -17,11 +17,14 @@ enum class Cmd {
     None,  // a separator
     DownloadMenu, FlatRate, PayPerFile, OpenData, ChooseRace, PreviousRace, NextRace, Map,
     UserOdds, Filter, OutputMenu, Print, Nyx, IndexFile, BulkFile, Html, ToolsMenu, Options,
-    BetWindow, HelpMenu, Help, SupportPage, ServicePage, Version, PrintPreview, SavePdf,
+    BetWindow, HelpMenu, Help, SupportPage, ServicePage, Version, PrintPreview, SavePdf, RollUp,
 };
 
 enum class Where { File, Race, Tools, Help, PopDownload, PopOutput, PopTools, Pop3, PopH2 };
 enum class Shown { Always, Never, DeveloperMode };
+// A pop-up item whose command a menu-bar item already carries shows the same keys without taking
+// them: two actions on one key sequence would make the key do nothing.
+enum class Keys { Act, Show };
 
 struct MenuItemSpec {
     const char16_t* name;
@@ -30,6 +33,7 @@ struct MenuItemSpec {
     Where where;
     Cmd cmd;
     Shown shown = Shown::Always;
+    Keys keys = Keys::Act;
 };
 
 // The order of the rows is the order of the items in their menus.
@@ -50,20 +54,21 @@ constexpr MenuItemSpec menuItems[] = {
     {u"O1", u"オプション(&O)...", u"Ctrl+T", Where::Tools, Cmd::Options},
     {u"S2", u"買い目の詳細ウインドウを表示(&S)", u"Ctrl+W", Where::Tools, Cmd::BetWindow},
     {u"mnuHelp", u"ヘルプを表示(&H)", u"F1", Where::Help, Cmd::Help},
+    {u"mnuRollUp", u"ウインドウの巻き上げ・復元(&U)", u"Ctrl+U", Where::Tools, Cmd::RollUp},
 
     {u"MenuItem1", u"定額制データ(uq3)のダウンロード(&3)...", u"Ctrl+3", Where::PopDownload, Cmd::FlatRate},
     {u"MenuItem3", u"従量制データ(uq2)のダウンロード(&2)...", u"Ctrl+2", Where::PopDownload, Cmd::PayPerFile},
-    {u"popPrint", u"印刷(&P)", nullptr, Where::PopOutput, Cmd::Print},
+    {u"popPrint", u"印刷(&P)", u"Ctrl+P", Where::PopOutput, Cmd::Print, Shown::Always, Keys::Show},
     {u"popPreview", u"印刷プレビュー(&V)...", nullptr, Where::PopOutput, Cmd::PrintPreview},
     {u"popPdf", u"PDFに保存...", nullptr, Where::PopOutput, Cmd::SavePdf},
-    {u"popNyx", u"コルヴァンNyxシリーズ用買い目ファイルを出力(&G)...", nullptr, Where::PopOutput, Cmd::Nyx},
-    {u"popGaibuShisu", u"コルヴァンNyx5用外部指数ファイルを出力(&I)...", nullptr, Where::PopOutput, Cmd::IndexFile},
+    {u"popNyx", u"コルヴァンNyxシリーズ用買い目ファイルを出力(&G)...", u"Ctrl+G", Where::PopOutput, Cmd::Nyx, Shown::Always, Keys::Show},
+    {u"popGaibuShisu", u"コルヴァンNyx5用外部指数ファイルを出力(&I)...", u"Ctrl+I", Where::PopOutput, Cmd::IndexFile, Shown::Always, Keys::Show},
     {u"popBar1", nullptr, nullptr, Where::PopOutput, Cmd::None, Shown::DeveloperMode},
     {u"popFennec", u"(開発者用)Fennec!用買い目一括ファイル(&K)...", u"Ctrl+K", Where::PopOutput, Cmd::BulkFile, Shown::DeveloperMode},
-    {u"popHtml", u"(開発者用)メルマガ用HTMLを出力(&H)...", nullptr, Where::PopOutput, Cmd::Html, Shown::Never},
-    {u"popOption", u"オプション(&O)...", nullptr, Where::PopTools, Cmd::Options},
-    {u"popKaime", u"買い目の詳細ウインドウを表示(&S)", nullptr, Where::PopTools, Cmd::BetWindow, Shown::Never},
-    {u"popHelp", u"ヘルプを表示(&H)", nullptr, Where::Pop3, Cmd::Help},
+    {u"popHtml", u"(開発者用)メルマガ用HTMLを出力(&H)...", u"Ctrl+H", Where::PopOutput, Cmd::Html, Shown::Never, Keys::Show},
+    {u"popOption", u"オプション(&O)...", u"Ctrl+T", Where::PopTools, Cmd::Options, Shown::Always, Keys::Show},
+    {u"popKaime", u"買い目の詳細ウインドウを表示(&S)", u"Ctrl+W", Where::PopTools, Cmd::BetWindow, Shown::Never, Keys::Show},
+    {u"popHelp", u"ヘルプを表示(&H)", u"F1", Where::Pop3, Cmd::Help, Shown::Always, Keys::Show},
     {u"popURL1", u"ソフトの購入・サポート(&S)", nullptr, Where::PopH2, Cmd::SupportPage},
     {u"popURL2", u"コルヴァンOnLine(&K)", nullptr, Where::PopH2, Cmd::ServicePage},
     {u"popVersion", u"バージョン情報(&A)...", nullptr, Where::Pop3, Cmd::Version},
@@ -97,6 +102,7 @@ static std::function<void()> handlerFor(TfrmMarovel* w, Cmd cmd, const std::map<
     case Cmd::NextRace: return [w] { w->NextRace(); };
     case Cmd::UserOdds: return [w] { w->ToggleUserOddsMode(); };
     case Cmd::Filter: return [w] { w->ToggleFilterMode(); };
+    case Cmd::RollUp: return [w] { w->setRolledUp(!w->isRolledUp()); };
     case Cmd::None:
     case Cmd::Html: return {};
     default: return [=] { run(static_cast<int>(cmd)); };
@@ -175,7 +181,12 @@ void TfrmMarovel::createMenus()
         if (entry.shortcut) {
             action->setShortcut(QKeySequence(QString::fromUtf16(entry.shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
-            addAction(action);  // a hidden menu bar carries no shortcuts by itself
+            // Qt treats a menu opened at the pointer as a context menu and leaves keys out there.
+            action->setShortcutVisibleInContextMenu(true);
+            // A hidden menu bar carries no shortcuts by itself. A pop-up menu never opened from
+            // a menu bar gives its items' keys no window to act in, so they only show.
+            if (entry.keys == Keys::Act)
+                addAction(action);
         }
         if (auto handler = handlerFor(this, entry.cmd, popups, popup, run))
             connect(action, &QAction::triggered, this, handler);
@@ -195,7 +206,7 @@ void TfrmMarovel::wireButtons()
         // Buttons that start a menu-item command trigger that item, so both share one path.
         QAction* item = nullptr;
         for (const MenuItemSpec& entry : menuItems)
-            if (entry.cmd == cmd && entry.shortcut && !item)
+            if (entry.cmd == cmd && entry.shortcut && entry.keys == Keys::Act && !item)
                 item = actions_.at(QString::fromUtf16(entry.name));
         if (item)
             connect(header_->ImgBtn[i], &QAbstractButton::clicked, item, &QAction::trigger);

@@ -12,8 +12,6 @@ namespace marovel::shell {
 std::optional<int> previousRace(int currentRace);
 std::optional<int> nextRace(int currentRace, int raceCount);
 
-inline constexpr int MinTrackWidth = 503;
-inline constexpr int MaxTrackWidth = 1170;
 inline constexpr int DefaultWidth = 690;
 inline constexpr int DefaultHeight = 700;
 

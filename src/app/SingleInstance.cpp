@@ -31,11 +31,17 @@ bool SingleInstance::claim()
         askRunningCopy();
         return false;
     }
+    // A server left by a copy that died would accept requests nobody serves.
     QLocalServer::removeServer(serverName());
+    return true;
+}
+
+void SingleInstance::listen(std::function<void()> onActivate)
+{
+    onActivate_ = std::move(onActivate);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this] { serve(); });
     server_.listen(serverName());
-    return true;
 }
 
 void SingleInstance::askRunningCopy()
@@ -43,7 +49,7 @@ void SingleInstance::askRunningCopy()
     QLocalSocket socket;
     socket.connectToServer(serverName());
     if (!socket.waitForConnected(1000))
-        return;  // still starting: nothing to bring forward
+        return;  // not listening yet: the first copy is still starting
     socket.write(ActivateRequest.data(), ActivateRequest.size());
     socket.waitForBytesWritten(1000);
     socket.waitForReadyRead(2000);

@@ -1,8 +1,9 @@
 #pragma once
 
 // One running copy per user. The first copy holds a lock file and a local server named after
-// "Marovel2Mutex" and the user; a later copy asks it to come forward and ends. A copy that finds
-// the lock held but nobody answering (the first is still starting) ends silently as well.
+// "Marovel2Mutex" and the user; a later copy asks it to come forward and ends. The first copy
+// listens only once its main window exists, so a copy started while it is still starting finds
+// nobody to ask and ends at once, and nothing comes forward later.
 
 #include <QLockFile>
 #include <QLocalServer>
@@ -21,12 +22,12 @@ public:
     // "Marovel2Mutex-" + the user's name: one name per logon.
     static QString serverName();
 
-    // True for the first copy, which then listens. Otherwise the running copy has been asked to
-    // come forward (when it answers) and this copy must end without side effects.
+    // True for the first copy. Otherwise the running copy has been asked to come forward (when
+    // it listens) and this copy must end without side effects.
     bool claim();
 
-    // Called in the first copy for each later start.
-    void setActivationHandler(std::function<void()> handler) { onActivate_ = std::move(handler); }
+    // In the first copy, once its main window exists: `onActivate` runs for each later start.
+    void listen(std::function<void()> onActivate);
 
     static constexpr QByteArrayView ActivateRequest = "activate\n";
     static constexpr QByteArrayView ActivatedReply = "ok\n";

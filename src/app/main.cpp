@@ -3,11 +3,13 @@
 #include "app/AppFolders.h"
 #include "app/SingleInstance.h"
 #include "app/uniMarovel.h"
+#include "ui/ShowPainted.h"
 #include "ui/Translations.h"
 #include "ui/uniAbout.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QPointer>
 
 namespace {
 
@@ -42,16 +44,16 @@ int main(int argc, char** argv)
         return 0;
     setUpLook(app);
 
-    auto* splash = new marovel::ui::TfrmAbout;
-    splash->show();
-    splash->repaint();
+    // On screen and painted before the main window's work begins.
+    QPointer<marovel::ui::TfrmAbout> splash = new marovel::ui::TfrmAbout;
+    marovel::ui::showPainted(splash);
 
     marovel::ShellEnvironment env;
     env.folders = marovel::AppFolders::forProgram(QCoreApplication::applicationFilePath());
     env.arguments = app.arguments().mid(1);
     marovel::TfrmMarovel main(std::move(env));
     main.setSplash(splash);
-    instance.setActivationHandler([&main] { bringForward(&main); });
+    instance.listen([&main] { bringForward(&main); });
     main.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "app/HeaderPanel.h"
 #include "app/ShellRules.h"
 #include "index/UserOdds.h"
+#include "ui/HintTimes.h"
 #include "ui/Prompter.h"
 #include "ui/RaceGrid.h"
 #include "ui/uniAbout.h"
@@ -49,18 +50,20 @@ TfrmMarovel::TfrmMarovel(ShellEnvironment environment, QWidget* parent)
 {
     setObjectName(u"frmMarovel"_qs);
     setWindowTitle(u"マロベル2"_qs);
-    setMinimumWidth(shell::MinTrackWidth);
-    setMaximumWidth(shell::MaxTrackWidth);
     setAcceptDrops(true);
 
     auto* central = new QWidget(this);
-    central->setObjectName(u"pnlClient"_qs);
-    auto* layout = new QVBoxLayout(central);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    body_ = new QWidget(central);
+    body_->setObjectName(u"pnlClient"_qs);
+    auto* layout = new QVBoxLayout(body_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    header_ = new HeaderPanel(central);
+    header_ = new HeaderPanel(body_);
     header_->onBannerDoubleClick = [this] { setRolledUp(!rolledUp_); };
-    Grid1 = new ui::RaceGrid(central);
+    Grid1 = new ui::RaceGrid(body_);
     Grid1->setObjectName(u"Grid1"_qs);
     Grid1->hide();
     connect(Grid1, &ui::RaceGrid::headerClicked, this, &TfrmMarovel::Grid1CanSort);
@@ -69,6 +72,10 @@ TfrmMarovel::TfrmMarovel(ShellEnvironment environment, QWidget* parent)
     layout->addWidget(header_);
     layout->addWidget(Grid1, 1);
     layout->addStretch(0);
+    createRollBar();
+    rollBar_->setParent(central);
+    centralLayout->addWidget(rollBar_);
+    centralLayout->addWidget(body_, 1);
     setCentralWidget(central);
     createStatusBar();
     FormCreate();
@@ -116,6 +123,7 @@ void TfrmMarovel::FormCreate()
 {
     day_.currentRace = -1;
     sortKey_ = HorseNumberKey;
+    ui::applyHintTimes();
     developerMode_ = AppSettings::readDeveloperMode(env_.folders.iniFile);
     if (auto d = loadDeployment(env_.folders.programFolder)) {
         deployment_ = std::move(*d);
@@ -130,10 +138,9 @@ void TfrmMarovel::FormCreate()
     const MainWindowSettings& m = settings_.main;
     const int height = shell::restoredHeight(m.height, m.height2);
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
-    storedFrame_ = QRect(m.left.value_or(shell::centredOrigin(screen.width(), m.width)),
-                         m.top.value_or(shell::centredOrigin(screen.height(), height)), m.width, height);
-    setOuterSize(storedFrame_.width(), storedFrame_.height());
-    move(storedFrame_.topLeft());
+    // The stored values are the outer frame; it is placed again once the frame is known.
+    setOuterGeometry(QRect(m.left.value_or(shell::centredOrigin(screen.width(), m.width)),
+                           m.top.value_or(shell::centredOrigin(screen.height(), height)), m.width, height));
     // AutoResize is taken only after the third-run column is set, so creation never fits the window.
     const bool autoResize = settings_.main.autoResize;
     settings_.main.autoResize = false;
@@ -152,8 +159,7 @@ void TfrmMarovel::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!started_) {
         started_ = true;
-        setOuterSize(storedFrame_.width(), storedFrame_.height());
-        move(storedFrame_.topLeft());
+        settleFrame();
         QTimer::singleShot(0, this, [this] { FormFirstShow(); });
     }
 }
@@ -178,7 +184,9 @@ void TfrmMarovel::FormFirstShow()
 
 void TfrmMarovel::closeEvent(QCloseEvent* event)
 {
-    const QRect frame = frameGeometry();
+    // Closed before the window manager's frame was known, the window still stands where asked.
+    const bool unsettled = !frameKnown_ && wantedFrame_ && frameMarginsNow() != appliedMargins_;
+    const QRect frame = unsettled ? *wantedFrame_ : frameGeometry();
     settings_.main.top = frame.top();
     settings_.main.left = frame.left();
     settings_.main.height = frame.height();
@@ -189,40 +197,17 @@ void TfrmMarovel::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TfrmMarovel::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (!rolledUp_)
-        settings_.main.height2 = frameGeometry().height();
-}
-
 void TfrmMarovel::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && splash_)
-        splash_->close();
-    QMainWindow::changeEvent(event);
-}
-
-void TfrmMarovel::setOuterSize(int width, int height)
-{
-    // Stored and fitted sizes are the whole window's, caption and frame included.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(std::max(1, width - frame.width()), std::max(1, height - frame.height()));
-}
-
-void TfrmMarovel::setRolledUp(bool rolledUp)
-{
-    if (rolledUp == rolledUp_)
-        return;
-    rolledUp_ = rolledUp;
-    centralWidget()->setVisible(!rolledUp);
-    statusBar()->setVisible(!rolledUp);
-    if (rolledUp) {
-        setMinimumHeight(0);
-        setOuterSize(frameGeometry().width(), 1);
-    } else {
-        setOuterSize(frameGeometry().width(), settings_.main.height2);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        if (splash_)
+            splash_->close();
+        settleFrame();
     }
+    // Maximising a rolled-up window brings its content back.
+    if (event->type() == QEvent::WindowStateChange && rolledUp_ && (isMaximized() || isFullScreen()))
+        showRolledUp(false);
+    QMainWindow::changeEvent(event);
 }
 
 void TfrmMarovel::SetShowThirdRun(bool on)
@@ -230,15 +215,6 @@ void TfrmMarovel::SetShowThirdRun(bool on)
     settings_.main.show3Sou = on;
     Grid1->setShowThirdRun(on);
     FitWindowToRace();
-}
-
-void TfrmMarovel::FitWindowToRace()
-{
-    // With no race on display there are no rows to fit to; the window keeps its size.
-    if (day_.currentRace < 0 || rolledUp_)
-        return;
-    if (const auto size = marovel::FitWindowToRace(runnerCount_, settings_.main.show3Sou, settings_.main.autoResize))
-        setOuterSize(size->width, size->height);
 }
 
 void TfrmMarovel::rebuildRaceMenu()
@@ -276,6 +252,7 @@ void TfrmMarovel::ShowRace(int race)
     day_.lastRunner = planned_->race.range.first + planned_->race.range.count - 1;
     const RaceInfo& info = planned_->race.info;
     header_->lblTitle1->setText(QString::fromStdString(info.title1));
+    rollBar_->setText(QString::fromStdString(info.title1));
     header_->lblTitle2->setText(QString::fromStdString(info.title2));
     header_->lblNige->setText(QString::fromStdString(planned_->race.frontRunnerText));
     runnerCount_ = planned_->race.range.count;

@@ -11,6 +11,7 @@
 #include "racedata/RaceDay.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 
 #include <functional>
@@ -89,9 +90,14 @@ public:
     void ImportArchive(const QString& archivePath);
     // Closes the splash screen when this window first becomes active.
     void setSplash(QWidget* splash) { splash_ = splash; }
+    // Rolled up, only a bar under the caption stays; it, the banner and Ctrl+U roll the window
+    // back down, and so does resizing or maximising it.
     void setRolledUp(bool rolledUp);
     // Size of the whole window, caption and frame included, as stored and fitted.
     void setOuterSize(int width, int height);
+    // Places the whole window, caption and frame included: the tracking width limits apply and
+    // it stays within the screen's available area.
+    void setOuterGeometry(const QRect& frame);
 
 public slots:
     void ShowRace(int race);
@@ -112,6 +118,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -120,6 +127,10 @@ private:
     void FormCreate();
     void FormFirstShow();
     void createStatusBar();
+    void createRollBar();
+    void settleFrame();
+    QMargins frameMarginsNow() const;
+    void showRolledUp(bool rolledUp);
     void createCommands();
     void createMenus();
     void wireButtons();
@@ -159,8 +170,15 @@ private:
     bool rolledUp_ = false;
     bool importing_ = false;
     QPointer<QWidget> splash_;
-    QRect storedFrame_;  // applied again once the frame's size is known
+    // The outer frame last asked for, placed again once the window manager's frame is known.
+    std::optional<QRect> wantedFrame_;
+    QMargins appliedMargins_;
+    bool frameKnown_ = false;
+    bool placing_ = false;  // a geometry change of our own is under way
+    bool rolling_ = false;  // rolling up or down, before the new height is set
 
+    QWidget* body_ = nullptr;  // the header and the grid
+    QLabel* rollBar_ = nullptr;  // all that shows while rolled up: the race's first title line
     HeaderPanel* header_ = nullptr;
     ui::RaceGrid* Grid1 = nullptr;
     QLabel* staText = nullptr;

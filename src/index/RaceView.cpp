@@ -231,6 +231,37 @@ std::optional<WindowSize> FitWindowToRace(int runnerCount, bool showThirdRun, bo
     return WindowSize{showThirdRun ? 1154 : 937, (runnerCount + 1) * Grid1RowHeight + 156};
 }
 
+namespace {
+// One axis of the frame: shrunk to the available extent, then moved back inside it.
+void fitAxis(int& origin, int& extent, int availableOrigin, int availableExtent)
+{
+    extent = std::min(extent, availableExtent);
+    origin = std::max(std::min(origin, availableOrigin + availableExtent - extent), availableOrigin);
+}
+}  // namespace
+
+WindowRect PlaceWindowFrame(WindowRect frame, std::optional<WindowRect> available)
+{
+    frame.width = std::clamp(frame.width, MinTrackWidth, MaxTrackWidth);
+    if (available && available->width > 0 && available->height > 0) {
+        fitAxis(frame.left, frame.width, available->left, available->width);
+        fitAxis(frame.top, frame.height, available->top, available->height);
+    }
+    return frame;
+}
+
+WindowRect ClientRectOf(WindowRect frame, FrameMargins m)
+{
+    return {frame.left + m.left, frame.top + m.top, std::max(1, frame.width - m.left - m.right),
+            std::max(1, frame.height - m.top - m.bottom)};
+}
+
+WindowRect FrameRectOf(WindowRect client, FrameMargins m)
+{
+    return {client.left - m.left, client.top - m.top, client.width + m.left + m.right,
+            client.height + m.top + m.bottom};
+}
+
 std::string DumpRaceView(const RaceView& view)
 {
     std::string out;

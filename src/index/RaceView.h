@@ -186,6 +186,36 @@ struct WindowSize {
 // The main window's size for a race; nullopt when AutoResize is off.
 std::optional<WindowSize> FitWindowToRace(int runnerCount, bool showThirdRun, bool autoResize);
 
+// The main window's tracking width, caption and borders included; the height is not limited.
+inline constexpr int MinTrackWidth = 503;
+inline constexpr int MaxTrackWidth = 1170;
+
+// Screen rectangles in pixels. Stored and fitted sizes are the outer frame (caption and borders
+// included); Qt places the client area inside it.
+struct WindowRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+struct FrameMargins {
+    int left = 0;
+    int top = 0;  // the caption and the upper border
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const FrameMargins&) const = default;
+};
+
+// Where the outer frame goes: its width held to the tracking limits, then the whole frame kept
+// within the screen's available area (when known), shrunk to it and moved back inside it, so that
+// a tall race scrolls in its grid instead of running off the screen.
+WindowRect PlaceWindowFrame(WindowRect frame, std::optional<WindowRect> available);
+// The client rectangle inside an outer frame with these margins (never below 1 x 1).
+WindowRect ClientRectOf(WindowRect frame, FrameMargins margins);
+// The outer frame around a client rectangle.
+WindowRect FrameRectOf(WindowRect client, FrameMargins margins);
+
 // One line per row (the header first), cells separated by " | ".
 std::string DumpRaceView(const RaceView& view);
 

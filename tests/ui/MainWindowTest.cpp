@@ -5,18 +5,26 @@
 
 #include "app/ShellRules.h"
 #include "racedata/FileIo.h"
+#include "index/RaceView.h"
+#include "ui/RaceGrid.h"
+#include "ui/uniKaime.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 using namespace marovel;
 using namespace marovel::test;
@@ -42,6 +50,16 @@ private:
             QTest::qFail("the window did not start", __FILE__, __LINE__);
         QTest::qWait(0);
         return w;
+    }
+    static void activate(TfrmMarovel& w)
+    {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+    static bool showsContent(const TfrmMarovel& w)
+    {
+        return w.findChild<QWidget*>(u"pnlClient"_qs)->isVisible() &&
+               !w.findChild<QWidget*>(u"pnlRollUp"_qs)->isVisible();
     }
     static void drop(TfrmMarovel& w, const QString& file)
     {
@@ -256,6 +274,146 @@ private slots:
         QCOMPARE(prompter_->informations.size(), 2);
     }
 
+    // The banner, the bar left by the roll-up and Ctrl+U each roll the window up or down again;
+    // unrolled, it comes back at its full height with its content.
+    void rollUpIsReversible()
+    {
+        box_->writeSampleDay(3);
+        auto w = open();
+        QTRY_COMPARE(w->currentRace(), 0);
+        const QRect full = w->frameGeometry();
+        auto* banner = w->findChild<QWidget*>(u"pnlHeader"_qs);
+        auto* bar = w->findChild<QWidget*>(u"pnlRollUp"_qs);
+
+        QTest::mouseDClick(banner, Qt::LeftButton, {}, QPoint(300, 119));
+        QVERIFY(w->isRolledUp());
+        QVERIFY(!showsContent(*w));
+        QVERIFY(w->frameGeometry().height() < 100);
+        QCOMPARE(w->frameGeometry().topLeft(), full.topLeft());
+        QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(20, 10));
+        QVERIFY(!w->isRolledUp());
+        QVERIFY(showsContent(*w));
+        QCOMPARE(w->frameGeometry(), full);
+
+        activate(*w);
+        QTest::keyClick(w.get(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(w->isRolledUp());
+        QTest::keyClick(w.get(), Qt::Key_U, Qt::ControlModifier);
+        QVERIFY(!w->isRolledUp());
+        QCOMPARE(w->frameGeometry(), full);
+        // A race change while rolled up leaves it rolled up, the bar naming the new race.
+        w->setRolledUp(true);
+        w->NextRace();
+        QVERIFY(w->isRolledUp());
+        QCOMPARE(qobject_cast<QLabel*>(bar)->text(), QString::fromStdString(w->raceDay().races[1].title1));
+    }
+
+    // Resizing or maximising a rolled-up window brings the content back at the new size.
+    void resizingOrMaximisingUnrolls()
+    {
+        auto w = open();
+        w->setRolledUp(true);
+        w->resize(w->width(), 500);
+        QVERIFY(!w->isRolledUp());
+        QVERIFY(showsContent(*w));
+        QCOMPARE(w->height(), 500);
+
+        w->setRolledUp(true);
+        w->showMaximized();
+        QTRY_VERIFY(w->isMaximized());
+        QVERIFY(!w->isRolledUp());
+        QVERIFY(showsContent(*w));
+    }
+
+    // An 18-runner race fits to 935 pixels and moves up to stay on a 1024-pixel screen; on a
+    // 768-pixel screen the window is capped to the screen and the grid scrolls.
+    void tallRaceStaysOnScreen()
+    {
+        box_->writeSampleDay(36);
+        auto w = open();
+        QTRY_COMPARE(w->currentRace(), 0);
+        int tall = -1;
+        for (int k = 0; k < w->raceDay().raceCount && tall < 0; ++k)
+            if (w->raceDay().runnerRange(k)->count == 18)
+                tall = k;
+        QVERIFY(tall >= 0);
+
+        w->setOuterGeometry(QRect(295, 162, 690, 700));
+        w->ShowRace(tall);
+        QCOMPARE(w->frameGeometry(), QRect(295, 1024 - 935, 937, 935));
+
+        const QRect small = QGuiApplication::screens().at(1)->availableGeometry();
+        QCOMPARE(small, QRect(1280, 0, 1024, 768));
+        w->setOuterGeometry(QRect(1300, 100, 690, 700));
+        w->ShowRace(tall);
+        QCOMPARE(w->frameGeometry(), QRect(1300, 0, 937, 768));
+        QTRY_VERIFY(w->raceGrid()->verticalScrollBar()->maximum() > 0);
+    }
+
+    // The stored frame is restored whole even when it reaches past the screen: it comes back
+    // inside the available area, the width held to 503..1170.
+    void storedFrameIsKeptOnScreen()
+    {
+        {
+            QSettings store(box_->storeFile(), QSettings::IniFormat);
+            store.setValue(u"frmMain/Width"_qs, u"2000"_qs);
+            store.setValue(u"frmMain/Height"_qs, u"600"_qs);
+            store.setValue(u"frmMain/Left"_qs, u"-300"_qs);
+            store.setValue(u"frmMain/Top"_qs, u"900"_qs);
+        }
+        auto w = open();
+        QCOMPARE(w->frameGeometry(), QRect(0, 1024 - 600, 1170, 600));
+    }
+
+    // Pop-up items show the keys of their commands; where a menu-bar item carries the same keys
+    // the key still acts exactly once.
+    void popupItemsShowTheirShortcuts()
+    {
+        const std::pair<const char16_t*, const char16_t*> items[] = {
+            {u"popPrint", u"Ctrl+P"}, {u"popNyx", u"Ctrl+G"}, {u"popGaibuShisu", u"Ctrl+I"},
+            {u"popFennec", u"Ctrl+K"}, {u"popHtml", u"Ctrl+H"}, {u"popOption", u"Ctrl+T"},
+            {u"popKaime", u"Ctrl+W"}, {u"popHelp", u"F1"}, {u"MenuItem1", u"Ctrl+3"}, {u"MenuItem3", u"Ctrl+2"},
+            {u"popURL1", u""}, {u"popVersion", u""},
+        };
+        auto w = open();
+        for (const auto& [name, keys] : items) {
+            const QAction* item = w->command(QString::fromUtf16(name));
+            QCOMPARE(item->shortcut(), QKeySequence(QString::fromUtf16(keys)));
+            QVERIFY(item->isShortcutVisibleInContextMenu());  // the menus open at the pointer
+        }
+        activate(*w);
+        QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(prompter_->informations, QStringList(1, u"この機能は準備中です。"_qs));
+        QTest::keyClick(w.get(), Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(w->betWindow()->isVisible());
+    }
+
+    // Hints come after 250 ms, the next one after 250 ms as well, and stay 8000 ms: on the
+    // buttons and on the grid's column headers, whose hints come from the model.
+    void hintTimes()
+    {
+        box_->writeSampleDay(1);
+        auto w = open();
+        QTRY_COMPARE(w->currentRace(), 0);
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 250);
+        QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_FallAsleepDelay), 0);
+        activate(*w);
+
+        auto* button = w->findChild<QWidget*>(u"ImgBtn2"_qs);
+        QHelpEvent onButton(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(button, &onButton);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), u"レースの選択 (Ctrl+S)"_qs);
+        QCOMPARE(button->toolTipDuration(), 8000);
+
+        QHeaderView* header = w->raceGrid()->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(ColTotal) + 5, 5);
+        QHelpEvent onHeader(QEvent::ToolTip, at, header->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(header->viewport(), &onHeader);
+        QTRY_COMPARE(QToolTip::text(), u"合計ポイントでソート"_qs);
+        QToolTip::hideText();
+    }
+
     // The shortcuts of the hidden menu bar act on the window.
     void shortcutsReachCommands()
     {
@@ -275,5 +433,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowTest)
+MAROVEL_DESKTOP_TEST_MAIN(MainWindowTest)
 #include "MainWindowTest.moc"

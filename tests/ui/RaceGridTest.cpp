@@ -313,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RaceGridTest)
+MAROVEL_DESKTOP_TEST_MAIN(RaceGridTest)
 #include "RaceGridTest.moc"

@@ -1,5 +1,6 @@
 // Two copies of the built program: the second asks the first to come forward and ends at once,
-// with no window and nothing written; while the first is still starting the second ends silently.
+// with no window and nothing written; while the first is still starting the second ends silently
+// and nothing comes forward later.
 
 #include "app/SingleInstance.h"
 
@@ -69,6 +70,28 @@ private slots:
 
         first.terminate();
         QVERIFY(first.waitForFinished(5000));
+    }
+
+    // A start while the first copy is still starting (it has the lock but no main window yet)
+    // ends at once, and the first copy is not asked to come forward when it gets going.
+    void startDuringStartUpBringsNothingForwardLater()
+    {
+        SingleInstance first;
+        QVERIFY(first.claim());
+        QVERIFY(!answers());
+        QProcess second;
+        startProgram(second);
+        QVERIFY(second.waitForFinished(5000));
+        QCOMPARE(second.exitCode(), 0);
+
+        int comeForward = 0;
+        first.listen([&comeForward] { ++comeForward; });
+        QTest::qWait(300);  // the first copy's event loop runs
+        QCOMPARE(comeForward, 0);
+        QProcess third;  // listening now: a later start reaches it
+        startProgram(third);
+        QTRY_COMPARE_WITH_TIMEOUT(comeForward, 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(third.state(), QProcess::NotRunning, 10000);
     }
 
     // While another copy holds the lock but does not answer yet, a start ends silently.

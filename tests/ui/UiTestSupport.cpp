@@ -64,4 +64,11 @@ std::unique_ptr<OpenWindow> openWindowOnSampleDay(int races)
     return window;
 }
 
+void useDesktopScreens()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" MAROVEL_SOURCE_DIR "/tests/ui/desktop-screen.json");
+}
+
 }  // namespace marovel::test

@@ -56,4 +56,20 @@ struct OpenWindow {
 // Fails the running test when race 0 does not come up in time.
 std::unique_ptr<OpenWindow> openWindowOnSampleDay(int races);
 
+// The offscreen platform has one 800 x 600 screen; window placement is tested on a 1280 x 1024
+// desktop with a 1024 x 768 screen to its right. Call before the application exists.
+void useDesktopScreens();
+
 }  // namespace marovel::test
+
+// QTEST_MAIN on the desktop screens.
+#define MAROVEL_DESKTOP_TEST_MAIN(TestObject)                                                      \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        marovel::test::useDesktopScreens();                                                        \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
