@@ -1,0 +1,29 @@
+#include "download/FlatRateTransfer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace marovel {
+
+HttpResult FlatRateClient::FetchToFile(const std::string& address, const std::filesystem::path& localPath,
+                                       TransferProgress progress) const
+{
+    HttpRequest req;
+    req.address = address;
+    req.basicAuth = true;
+    req.user = user_;
+    req.password = password_;
+    req.options = options_;
+    req.progress = std::move(progress);
+    return HttpFetchFile(req, localPath);
+}
+
+int ProgressPercent(std::uint64_t received, std::uint64_t announced)
+{
+    if (announced == 0)
+        return 0;
+    const double ratio = static_cast<double>(received) / static_cast<double>(announced) * 100.0;
+    return std::clamp(static_cast<int>(std::lround(ratio)), 0, 100);
+}
+
+}  // namespace marovel
