@@ -22,8 +22,9 @@ int ProgressPercent(std::uint64_t received, std::uint64_t announced)
 {
     if (announced == 0)
         return 0;
+    // Halves go to the even neighbour, as the gauges of the original program rounded.
     const double ratio = static_cast<double>(received) / static_cast<double>(announced) * 100.0;
-    return std::clamp(static_cast<int>(std::lround(ratio)), 0, 100);
+    return std::clamp(static_cast<int>(std::nearbyint(ratio)), 0, 100);
 }
 
 }  // namespace marovel

@@ -35,7 +35,7 @@ private:
     TransferOptions options_;
 };
 
-// round(received / announced × 100), 0 when nothing was announced, never above 100.
+// received / announced × 100 rounded (halves to even), 0 when nothing was announced, at most 100.
 int ProgressPercent(std::uint64_t received, std::uint64_t announced);
 
 }  // namespace marovel
