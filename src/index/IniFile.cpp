@@ -28,6 +28,10 @@ bool sameName(std::string_view a, std::string_view b)
 // '[' and ']' also occur as trail bytes of double-byte characters.
 std::optional<std::string> sectionName(std::string_view rawLine)
 {
+    // A header starts with '[' after blanks, and no CP932 lead byte is '[': most lines need no decoding.
+    const std::string_view start = trimBlanks(rawLine);
+    if (start.empty() || start.front() != '[')
+        return std::nullopt;
     const std::string text = toUtf8(rawLine);
     const std::string_view line = trimBlanks(text);
     if (line.empty() || line.front() != '[')
@@ -114,6 +118,18 @@ std::optional<size_t> IniFile::findKey(size_t header, std::string_view key) cons
 bool IniFile::hasSection(std::string_view section) const
 {
     return findSection(section).has_value();
+}
+
+std::vector<std::string> IniFile::sectionLines(std::string_view section) const
+{
+    std::vector<std::string> out;
+    const auto header = findSection(section);
+    if (!header)
+        return out;
+    const size_t end = sectionEnd(*header);
+    for (size_t i = *header + 1; i < end; ++i)
+        out.push_back(toUtf8(lines_[i].text));
+    return out;
 }
 
 std::optional<std::string> IniFile::value(std::string_view section, std::string_view key) const

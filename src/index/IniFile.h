@@ -27,6 +27,9 @@ public:
     // section or the key is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     bool hasSection(std::string_view section) const;
+    // The section's lines in file order (UTF-8, untrimmed, without line ends), repeated keys and
+    // all; empty when the section is missing.
+    std::vector<std::string> sectionLines(std::string_view section) const;
 
     // Replaces the first key of the first matching section, appends the key to its section, or
     // appends the section at the end of the file.
