@@ -90,10 +90,11 @@ public:
     // The service's record of the requests it answered (JSON text), and a fresh start of it.
     std::string requestLog() const { return control("/_control/log"); }
     void resetLog() const { control("/_control/reset"); }
-    // The next count answers of the file servers carry the fault (drop, 500, nolength, slow, hang).
-    void setFault(const std::string& mode, int count) const
+    // After `after` good answers, the next count answers of the file servers carry the fault
+    // (drop, 500, nolength, slow, hang).
+    void setFault(const std::string& mode, int count, int after = 0) const
     {
-        control("/_control/fault?mode=" + mode + "&count=" + std::to_string(count));
+        control("/_control/fault?mode=" + mode + "&count=" + std::to_string(count) + "&after=" + std::to_string(after));
     }
 
 private:
