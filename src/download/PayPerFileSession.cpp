@@ -81,6 +81,12 @@ Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& accoun
     return listing;
 }
 
+bool IsPlainFileName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
 long long PayPerFileTotal(const std::vector<CatalogueEntry>& rows)
 {
     long long total = 0;
@@ -117,6 +123,10 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
         if (!rows[i].checked)
             continue;
         const CatalogueEntry row = rows[i];
+        if (!IsPlainFileName(row.name)) {
+            outcome.error = Error{ErrorCode::Io, row.name + "は保存できないファイル名です。"};
+            return outcome;
+        }
         if (callbacks.starting)
             callbacks.starting(row);
         const std::string address = row.address + row.name;

@@ -49,6 +49,11 @@ Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& accoun
                                                  const std::filesystem::path& saveFolder,
                                                  const PayPerFileSettings& settings, const PauseFunction& pause = {});
 
+// A name from the service that may become a local file name: not empty, not "." or "..", and
+// without a folder separator or drive colon, so that a configuration cannot write outside the
+// save folder.
+bool IsPlainFileName(std::string_view name);
+
 // The sum of the ticked rows' prices.
 long long PayPerFileTotal(const std::vector<CatalogueEntry>& rows);
 
@@ -71,7 +76,8 @@ struct PurchaseOutcome {
 };
 
 // Fetches the ticked rows from the last to the first, up to three attempts each (a fourth when
-// retryAgain says so). Every bought file is logged and its row removed from rows.
+// retryAgain says so). Every bought file is logged and its row removed from rows. A row whose
+// name is not a plain file name ends the run before anything of it is fetched.
 PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayPerFileAccount& account,
                                    const std::string& memberText, const std::filesystem::path& saveFolder,
                                    const std::filesystem::path& chargeLog, const PayPerFileSettings& settings,

@@ -17,7 +17,10 @@
 #include <fstream>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#define popen _popen
+#define pclose _pclose
+#else
 #include <sys/types.h>
 #include <unistd.h>
 #endif

@@ -116,6 +116,15 @@ TEST_F(PayPerFileTransferTest, TheProxyGetsItsTrimmedCredentialsOnlyWhenBothAreS
     EXPECT_NE(log.find("\"proxyAuthorization\": \"Basic " + base64Encode("proxy-user:proxy-pass") + "\""), std::string::npos)
         << log;
 
+    // Plain http goes through the proxy as an absolute address (the configuration's way).
+    service_.resetLog();
+    const auto config = work_ / "settei.txt";
+    const auto address = service_.value("PayPerFile", "Config");
+    ASSERT_TRUE(PayPerFileGet(kProviderBiglobe, "", config, address, "", s));
+    EXPECT_NE(read(config).find("[SITE_AUTH]"), std::string::npos);
+    EXPECT_NE(service_.requestLog().find("\"method\": \"GET\", \"target\": \"" + address + "\""), std::string::npos)
+        << service_.requestLog();
+
     // Without the password no credentials go to the proxy, which refuses the tunnel.
     s.proxy.password = "   ";
     service_.resetLog();

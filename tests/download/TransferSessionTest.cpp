@@ -57,5 +57,28 @@ TEST(PayPerFileSession, APurchaseWithoutCredentialsFetchesNothing)
     EXPECT_EQ(rows.size(), 1u);
 }
 
+TEST(PayPerFileSession, OnlyPlainFileNamesBecomeLocalFiles)
+{
+    for (const char* good : {"hb090614.lzh", "j090614.lzh", "a..b"})
+        EXPECT_TRUE(IsPlainFileName(good)) << good;
+    for (const char* bad : {"", ".", "..", "../evil.lzh", "sub/x.lzh", "..\\evil.lzh", "C:evil.lzh", "/etc/passwd"})
+        EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+
+    // A hostile name ends the run before any request or file is made.
+    const auto folder = std::filesystem::temp_directory_path() / "marovel-plain-name-test";
+    std::filesystem::remove_all(folder);
+    std::vector<CatalogueEntry> rows(1);
+    rows[0].name = "../escaped.lzh";
+    rows[0].address = "http://127.0.0.1:9/";
+    rows[0].checked = true;
+    const auto outcome = PayPerFilePurchase(rows, PayPerFileAccount{kProviderBiglobe, "u", "p"}, "uは", folder / "zyp",
+                                            folder / "kakin.log", PayPerFileSettings{}, PurchaseCallbacks{});
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->message, "../escaped.lzhは保存できないファイル名です。");
+    EXPECT_FALSE(std::filesystem::exists(folder / "escaped.lzh"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "kakin.log"));
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace marovel
