@@ -1,6 +1,8 @@
 #include "app/AppSettings.h"
 
 #include "app/ShellRules.h"
+#include "download/Cipher.h"
+#include "download/Rijndael.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -54,6 +56,17 @@ void writePosition(QSettings& s, const QString& section, const WindowPosition& p
     s.endGroup();
 }
 
+// The settings cipher works on UTF-8 text; the store holds QStrings.
+QString encipher(const QString& plain)
+{
+    return QString::fromStdString(EncryptSetting(plain.toStdString(), SettingKey::User));
+}
+
+QString decipher(const QString& stored)
+{
+    return QString::fromStdString(DecryptSetting(stored.toStdString(), SettingKey::User));
+}
+
 WindowPosition readPosition(QSettings& s, const QString& section)
 {
     s.beginGroup(section);
@@ -92,6 +105,8 @@ AppSettings AppSettings::read(QSettings& store, const QString& defaultDownloadFo
     a.zypNavi.provider = readInt(store, u"gProvider"_qs, -1);
     a.zypNavi.course = readInt(store, u"gCourse"_qs, -1);
     a.zypNavi.userName = text(store, u"gUserName"_qs).value_or(QString());
+    a.zypNavi.pass = decipher(text(store, u"gPass"_qs).value_or(QString()));
+    a.zypNavi.bitCash = decipher(text(store, u"gBitCash"_qs).value_or(QString()));
     a.zypNavi.dir = text(store, u"gDir"_qs).value_or(defaultDownloadFolder);
     a.zypNavi.saisinOnly = readBool(store, u"gSaisinOnly"_qs, true);
     store.endGroup();
@@ -121,9 +136,77 @@ void AppSettings::write(QSettings& store) const
     writeInt(store, u"gProvider"_qs, zypNavi.provider);
     writeInt(store, u"gCourse"_qs, zypNavi.course);
     store.setValue(u"gUserName"_qs, zypNavi.userName);
+    store.setValue(u"gPass"_qs, encipher(zypNavi.pass));
+    store.setValue(u"gBitCash"_qs, encipher(zypNavi.bitCash));
     store.setValue(u"gDir"_qs, zypNavi.dir);
     writeBool(store, u"gSaisinOnly"_qs, zypNavi.saisinOnly);
     store.endGroup();
+    store.sync();
+}
+
+std::unique_ptr<QSettings> ZypNaviWindowSettings::openStore()
+{
+    // HKCU\Software\ZypNavi, a key of its own beside the program's.
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"ZypNavi"_qs);
+}
+
+ZypNaviWindowSettings ZypNaviWindowSettings::read(QSettings& store)
+{
+    ZypNaviWindowSettings z;
+    store.beginGroup(u"frmZypNavi"_qs);
+    z.top = readOptionalInt(store, u"Top"_qs);
+    z.left = readOptionalInt(store, u"Left"_qs);
+    z.newData = readBool(store, u"gNewData"_qs, z.newData);
+    z.overwrite = readBool(store, u"gOverwrite"_qs, z.overwrite);
+    z.dateSeigen = readInt(store, u"gDateSeigen"_qs, z.dateSeigen);
+    store.endGroup();
+    return z;
+}
+
+void ZypNaviWindowSettings::writePosition(QSettings& store) const
+{
+    store.beginGroup(u"frmZypNavi"_qs);
+    if (top)
+        writeInt(store, u"Top"_qs, *top);
+    if (left)
+        writeInt(store, u"Left"_qs, *left);
+    store.endGroup();
+    store.sync();
+}
+
+PayPerFileSettings PayPerFileSettings::read(QSettings& store, const QString& defaultDir, QString* passwordError)
+{
+    PayPerFileSettings p;
+    store.beginGroup(u"Data"_qs);
+    p.provider = readInt(store, u"Provider"_qs, -1);
+    p.userId = text(store, u"UserID"_qs).value_or(QString());
+    p.dir = text(store, u"Dir"_qs).value_or(defaultDir);
+    const QString stored = text(store, u"Password"_qs).value_or(QString());
+    store.endGroup();
+    if (!stored.isEmpty()) {
+        const auto plain = decryptPayPerFilePassword(stored.toStdString());
+        if (plain)
+            p.password = QString::fromStdString(*plain);
+        else if (passwordError)
+            *passwordError = QString::fromStdString(plain.error().message);
+    }
+    return p;
+}
+
+void PayPerFileSettings::writeLogin(QSettings& store) const
+{
+    store.beginGroup(u"Data"_qs);
+    writeInt(store, u"Provider"_qs, provider);
+    store.setValue(u"UserID"_qs, userId);
+    // An empty password enciphers to an empty text; the cipher fails only without a key.
+    store.setValue(u"Password"_qs, QString::fromStdString(encryptPayPerFilePassword(password.toStdString()).value_or(std::string())));
+    store.endGroup();
+    store.sync();
+}
+
+void PayPerFileSettings::writeDir(QSettings& store) const
+{
+    store.setValue(u"Data/Dir"_qs, dir);
     store.sync();
 }
 

@@ -33,8 +33,8 @@ struct WindowPosition {
     std::optional<int> top;
 };
 
-// The service account. The secrets gPass and gBitCash are held here but never stored until the
-// settings cipher exists: they must not reach the store as plain text.
+// The service account. In memory the secrets gPass and gBitCash are plain text; the store holds
+// them only enciphered with the settings cipher's key 1.
 struct ZypNaviSettings {
     int provider = -1;
     int course = -1;
@@ -43,6 +43,37 @@ struct ZypNaviSettings {
     QString bitCash;
     QString dir;  // default download folder when missing
     bool saisinOnly = true;
+};
+
+// The navigation window's own key "Software\ZypNavi\frmZypNavi". Only Top and Left are ever
+// written; the three switches keep their defaults unless set outside the program.
+struct ZypNaviWindowSettings {
+    std::optional<int> top;   // none: centred on the screen
+    std::optional<int> left;
+    bool newData = true;      // gNewData: configuration file 2, else 1
+    bool overwrite = true;    // gOverwrite: fetch files that already exist locally again
+    int dateSeigen = 0;       // gDateSeigen: date limit of the flat-rate catalogue
+
+    static std::unique_ptr<QSettings> openStore();
+    static ZypNaviWindowSettings read(QSettings& store);
+    void writePosition(QSettings& store) const;
+};
+
+// The pay-per-file login, section Data of "Software\Marovel". The password is stored enciphered
+// with the pay-per-file cipher.
+struct PayPerFileSettings {
+    int provider = -1;  // 0 BIGLOBE, 1 @nifty
+    QString userId;
+    QString password;   // plain in memory
+    QString dir;        // save folder
+
+    // A stored password that does not decipher leaves password empty and gives the cipher's
+    // message in passwordError, for the login window to show.
+    static PayPerFileSettings read(QSettings& store, const QString& defaultDir, QString* passwordError = nullptr);
+    // Provider, UserID and Password, when the login window's OK is pressed.
+    void writeLogin(QSettings& store) const;
+    // Dir, when the download window closes.
+    void writeDir(QSettings& store) const;
 };
 
 struct AppSettings {

@@ -41,6 +41,15 @@ RaceDayData loadRaceDay(const std::filesystem::path& folder)
     return day;
 }
 
+std::optional<std::string> storedSetting(std::string_view section, std::string_view key)
+{
+    const auto file = storedSettingsFile();
+    if (file.empty())
+        return std::nullopt;
+    const auto settings = IniFile::read(file);
+    return settings ? settings->value(section, key) : std::nullopt;
+}
+
 RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag)
 {
     RaceModes modes{manualPopularityFlag, nigeanaFlag};

@@ -101,9 +101,9 @@ private slots:
         QCOMPARE(store.value(u"frmZypNavi/gProvider"_qs).toString(), u"-1"_qs);
         QCOMPARE(store.value(u"frmZypNavi/gDir"_qs).toString(), box_->path(u"My ZypData/"_qs));
         QCOMPARE(store.value(u"frmZypNavi/gSaisinOnly"_qs).toString(), u"1"_qs);
-        // The secrets stay out of the store until they can be enciphered.
-        QVERIFY(!store.contains(u"frmZypNavi/gPass"_qs));
-        QVERIFY(!store.contains(u"frmZypNavi/gBitCash"_qs));
+        // Empty secrets are stored as empty cipher texts.
+        QCOMPARE(store.value(u"frmZypNavi/gPass"_qs).toString(), QString());
+        QCOMPARE(store.value(u"frmZypNavi/gBitCash"_qs).toString(), QString());
 
         auto again = open();
         QCOMPARE(again->frameGeometry(), QRect(40, 50, 800, 600));
