@@ -6,7 +6,9 @@
 #include "download/Cipher.h"
 #include "download/Deployment.h"
 #include "download/Endpoint.h"
+#include "download/Catalogue.h"
 #include "download/FlatRateTransfer.h"
+#include "racedata/ArchiveImport.h"
 
 #include <regex>
 
@@ -90,6 +92,46 @@ TEST_F(DataServiceDeploymentTest, LoginPagesCarryTheFieldNamesOfTheirProvider)
             EXPECT_NE(page.find("name=\"CARD_NUMBER4\""), std::string::npos);
         }
     }
+}
+
+// The flat-rate path as the download window takes it: the configuration with the deployed
+// credentials, the newest files of course B, every file fetched, the race card imported.
+TEST_F(DataServiceDeploymentTest, FlatRateCatalogueFetchesAndImports)
+{
+    const auto d = deployment();
+    ServiceEndpoint selected;
+    SelectServiceEndpoint(buildEndpointTable(d), int(Provider::Biglobe), 1, selected);
+    TransferOptions options;
+    options.extraCaFile = d.caFile;
+    const FlatRateClient client(DecryptSetting(selected.httpUser, SettingKey::BuiltIn),
+                                DecryptSetting(selected.httpPassword, SettingKey::BuiltIn), options);
+    const auto settei = work_ / "settei.tmp";
+    ASSERT_TRUE(client.FetchToFile(flatRateConfigAddress(d, true), settei));
+    const auto config = IniFile::read(settei);
+    ASSERT_TRUE(config.has_value());
+
+    FlatRateOptions flat;
+    flat.course = 1;
+    flat.dataFolder = (work_ / "ZypData").string();
+    flat.today = YearMonth{2000 + std::stoi(service_.day().substr(0, 2)), std::stoi(service_.day().substr(2, 2))};
+    const auto catalogue = buildFlatRateCatalogue(*config, flat);
+    ASSERT_EQ(catalogue.entries.size(), 2u);
+    std::filesystem::path raceCard;
+    for (const auto& entry : catalogue.entries) {
+        SCOPED_TRACE(entry.name);
+        EXPECT_TRUE(catalogue.hasNewMark(entry.name));
+        std::filesystem::create_directories(entry.saveFolder);
+        const auto local = std::filesystem::path(entry.saveFolder) / entry.name;
+        const auto result = client.FetchToFile(entry.address, local);
+        ASSERT_TRUE(result) << result.error->message;
+        EXPECT_EQ(read(local), read(service_.archive("flat-rate", entry.name)));
+        if (entry.name.starts_with("uq3_hb"))
+            raceCard = local;
+    }
+    RaceDayData day;
+    const auto imported = ImportArchive(raceCard, work_ / "data", day);
+    ASSERT_TRUE(imported) << imported.error().message;
+    EXPECT_TRUE(imported->hasRaces);
 }
 
 }  // namespace
