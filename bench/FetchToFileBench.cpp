@@ -35,4 +35,4 @@ void BM_FetchToFile5MB(benchmark::State& state)
 }
 BENCHMARK(BM_FetchToFile5MB)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-}  // namespace
+} // namespace

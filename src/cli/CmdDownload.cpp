@@ -86,7 +86,8 @@ void run(const PayPerFileArgs& args, const Context& ctx)
                                     ? fs::path(*stored.value("Data", "Dir"))
                                     : workFolder / "ZYP";
     const ConfigRemover remover{workFolder / kPayPerFileConfigName};
-    auto listing = orFail(PayPerFileLogInAndList(account, deployment.payPerFileConfig, workFolder, saveFolder, settings));
+    auto listing =
+        orFail(PayPerFileLogInAndList(account, deployment.payPerFileConfig, workFolder, saveFolder, settings));
     std::cout << listing.memberText << '\n';
 
     if (args.list) {
@@ -104,7 +105,7 @@ void run(const PayPerFileArgs& args, const Context& ctx)
     }
     const auto question = PayPerFileConfirmation(PayPerFileTotal(listing.rows));
     if (!args.yes)
-        throw Failure{question};  // nothing is bought without --yes
+        throw Failure{question}; // nothing is bought without --yes
     std::cerr << question << " (--yes)\n";
 
     std::unique_ptr<ProgressBar> bar;
@@ -166,5 +167,5 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
     });
 });
 
-}  // namespace
-}  // namespace marovel::cli
+} // namespace
+} // namespace marovel::cli

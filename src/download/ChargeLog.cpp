@@ -35,7 +35,7 @@ Result<void> AppendChargeLog(const fs::path& logPath, const std::tm& localTime, 
     std::error_code ec;
     const auto status = fs::status(logPath, ec);
     if (!ec && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none)
-        return {};  // read-only: the member chose not to keep a log
+        return {}; // read-only: the member chose not to keep a log
     const std::string line = toCp932(ChargeLogRecord(localTime, fileName, priceText, user, provider)) + "\r\n";
     std::ofstream out(logPath, std::ios::binary | std::ios::app);
     if (!out)
@@ -59,4 +59,4 @@ std::tm LocalTimeNow()
     return local;
 }
 
-}  // namespace marovel
+} // namespace marovel

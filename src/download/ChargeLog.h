@@ -30,4 +30,4 @@ Result<void> AppendChargeLog(const std::filesystem::path& logPath, const std::tm
 // The computer's local time now.
 std::tm LocalTimeNow();
 
-}  // namespace marovel
+} // namespace marovel

@@ -27,4 +27,4 @@ int ProgressPercent(std::uint64_t received, std::uint64_t announced)
     return std::clamp(static_cast<int>(std::nearbyint(ratio)), 0, 100);
 }
 
-}  // namespace marovel
+} // namespace marovel

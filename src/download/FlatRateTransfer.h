@@ -38,4 +38,4 @@ private:
 // received / announced × 100 rounded (halves to even), 0 when nothing was announced, at most 100.
 int ProgressPercent(std::uint64_t received, std::uint64_t announced);
 
-}  // namespace marovel
+} // namespace marovel

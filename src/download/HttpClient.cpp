@@ -152,7 +152,7 @@ HttpResult perform(const HttpRequest& req, TransferState& st)
         curl_easy_setopt(h, CURLOPT_PASSWORD, req.password.c_str());
     }
     if (req.proxy) {
-        curl_easy_setopt(h, CURLOPT_PROXY, req.proxy->address.c_str());  // "" turns proxies off
+        curl_easy_setopt(h, CURLOPT_PROXY, req.proxy->address.c_str()); // "" turns proxies off
         if (!req.proxy->address.empty()) {
             curl_easy_setopt(h, CURLOPT_PROXYTYPE, CURLPROXY_HTTP);
             curl_easy_setopt(h, CURLOPT_PROXYPORT, static_cast<long>(req.proxy->port));
@@ -176,7 +176,7 @@ HttpResult perform(const HttpRequest& req, TransferState& st)
     if (!req.options.extraCaFile.empty()) {
         if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addExtraCa) == CURLE_OK)
             curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &req.options.extraCaFile);
-        else  // a libcurl on another TLS library: the CA file is then the only one trusted
+        else // a libcurl on another TLS library: the CA file is then the only one trusted
             curl_easy_setopt(h, CURLOPT_CAINFO, req.options.extraCaFile.string().c_str());
     }
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
@@ -206,7 +206,7 @@ fs::path temporaryBeside(const fs::path& target)
            ("." + target.filename().string() + ".part" + std::to_string(stamp) + "_" + std::to_string(counter++));
 }
 
-}  // namespace
+} // namespace
 
 std::string RedactAddress(std::string_view address)
 {
@@ -256,4 +256,4 @@ HttpResult HttpFetchFile(const HttpRequest& request, const fs::path& target)
     return result;
 }
 
-}  // namespace marovel
+} // namespace marovel

@@ -21,9 +21,9 @@ namespace marovel {
 using TransferProgress = std::function<bool(std::uint64_t received, std::uint64_t announced)>;
 
 struct ProxySettings {
-    std::string address;  // host name or address; empty: no proxy
+    std::string address; // host name or address; empty: no proxy
     int port = 0;
-    std::string user;  // sent only when both user and password are given
+    std::string user; // sent only when both user and password are given
     std::string password;
 };
 
@@ -48,14 +48,14 @@ struct HttpRequest {
     // nullopt: the environment's proxy settings (the system's own); a value with an empty address:
     // no proxy at all.
     std::optional<ProxySettings> proxy;
-    std::string accept;  // empty: the client's default
+    std::string accept; // empty: the client's default
     bool cookies = false;
     TransferOptions options;
     TransferProgress progress;
 };
 
 struct HttpResult {
-    long status = 0;  // the final response's status, 0 when none arrived
+    long status = 0; // the final response's status, 0 when none arrived
     std::optional<Error> error;
     explicit operator bool() const { return !error; }
 };
@@ -72,4 +72,4 @@ HttpResult HttpFetchFile(const HttpRequest& request, const std::filesystem::path
 // redirect carries the credentials.
 std::string RedactAddress(std::string_view address);
 
-}  // namespace marovel
+} // namespace marovel

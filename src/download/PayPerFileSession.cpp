@@ -28,7 +28,7 @@ bool contains(std::string_view text, std::string_view utf8)
     return text.find(toCp932(utf8)) != std::string_view::npos || text.find(utf8) != std::string_view::npos;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<bool> EvaluateMembership(std::string_view provider, std::string_view checkText)
 {
@@ -64,8 +64,8 @@ Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& accoun
     if (!config)
         return std::unexpected(config.error());
 
-    const auto text = PayPerFileGetText(account.provider, account.user, membershipCheckAddress(*config, account.provider),
-                                        account.password, settings);
+    const auto text = PayPerFileGetText(account.provider, account.user,
+                                        membershipCheckAddress(*config, account.provider), account.password, settings);
     const auto member = EvaluateMembership(account.provider, text);
     if (!member)
         return fail(ErrorCode::Network, "認証できませんでした。ユーザーIDとパスワードをお確かめください。");
@@ -132,8 +132,8 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
         const std::string address = row.address + row.name;
         const fs::path local = saveFolder / row.name;
         const auto attempt = [&] {
-            return static_cast<bool>(
-                PayPerFileGet(account.provider, account.user, local, address, account.password, settings, callbacks.progress));
+            return static_cast<bool>(PayPerFileGet(account.provider, account.user, local, address, account.password,
+                                                   settings, callbacks.progress));
         };
         bool done = false;
         for (int n = 1; n <= kPayPerFileAttempts && !done; ++n) {
@@ -155,7 +155,8 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
         }
         outcome.fetched.push_back(local);
         outcome.lastFile = local;
-        if (auto logged = AppendChargeLog(chargeLog, LocalTimeNow(), row.name, row.price + "円", logUser, account.provider);
+        if (auto logged =
+                AppendChargeLog(chargeLog, LocalTimeNow(), row.name, row.price + "円", logUser, account.provider);
             !logged && !outcome.logError)
             outcome.logError = logged.error();
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
@@ -163,4 +164,4 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
     return outcome;
 }
 
-}  // namespace marovel
+} // namespace marovel

@@ -24,7 +24,7 @@ inline constexpr int kPayPerFileAttempts = 3;
 using PauseFunction = std::function<void(std::chrono::milliseconds)>;
 
 struct PayPerFileAccount {
-    std::string provider;  // "BIGLOBE" or "@nifty"
+    std::string provider; // "BIGLOBE" or "@nifty"
     std::string user;
     std::string password;
 };
@@ -39,7 +39,7 @@ std::string MembershipText(std::string_view provider, std::string_view user, boo
 struct PayPerFileListing {
     bool member = false;
     std::string memberText;
-    std::vector<CatalogueEntry> rows;  // the list, in catalogue order, unticked
+    std::vector<CatalogueEntry> rows; // the list, in catalogue order, unticked
 };
 
 // Logs in and lists. workFolder receives settei.txt (the caller removes it when done); saveFolder
@@ -62,17 +62,17 @@ std::string PayPerFileConfirmation(long long total);
 
 // What the purchase run needs from its front end.
 struct PurchaseCallbacks {
-    std::function<void(const CatalogueEntry&)> starting;                       // before a file's first attempt
-    TransferProgress progress;                                                 // during each attempt
-    std::function<bool(const CatalogueEntry&, const std::string& question)> retryAgain;  // after three failures
+    std::function<void(const CatalogueEntry&)> starting;                                // before a file's first attempt
+    TransferProgress progress;                                                          // during each attempt
+    std::function<bool(const CatalogueEntry&, const std::string& question)> retryAgain; // after three failures
     PauseFunction pause;
 };
 
 struct PurchaseOutcome {
-    std::vector<std::filesystem::path> fetched;  // in fetch order (bottom row first)
+    std::vector<std::filesystem::path> fetched; // in fetch order (bottom row first)
     std::optional<std::filesystem::path> lastFile;
-    std::optional<Error> error;     // what ended the run early (ErrorCode::Cancelled: the member declined a retry)
-    std::optional<Error> logError;  // the charge log could not be written (the purchase stands)
+    std::optional<Error> error;    // what ended the run early (ErrorCode::Cancelled: the member declined a retry)
+    std::optional<Error> logError; // the charge log could not be written (the purchase stands)
 };
 
 // Fetches the ticked rows from the last to the first, up to three attempts each (a fourth when
@@ -83,4 +83,4 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
                                    const std::filesystem::path& chargeLog, const PayPerFileSettings& settings,
                                    const PurchaseCallbacks& callbacks);
 
-}  // namespace marovel
+} // namespace marovel

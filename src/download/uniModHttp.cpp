@@ -69,4 +69,4 @@ HttpResult PayPerFileGet(const std::string& provider, const std::string& user, c
     return HttpFetchFile(req, localPath);
 }
 
-}  // namespace marovel
+} // namespace marovel

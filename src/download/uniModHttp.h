@@ -38,4 +38,4 @@ HttpResult PayPerFileGet(const std::string& provider, const std::string& user, c
 // Lines ending in CR LF whatever the server sent (bare LF, bare CR or CR LF).
 std::string NormaliseLineEnds(std::string_view text);
 
-}  // namespace marovel
+} // namespace marovel

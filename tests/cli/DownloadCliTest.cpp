@@ -23,8 +23,8 @@ protected:
     {
         return run("--data-dir " + file("data") + " download pay-per-file --provider " + provider + " --user " + user +
                        " --password-stdin --save-dir " + file("zyp") + " " + rest,
-                   "MAROVEL_SERVICE_CONFIG=\"" + service_.deploymentFile().string() + "\" XDG_CONFIG_HOME=" +
-                       file("config") + " ",
+                   "MAROVEL_SERVICE_CONFIG=\"" + service_.deploymentFile().string() +
+                       "\" XDG_CONFIG_HOME=" + file("config") + " ",
                    password + "\n");
     }
     std::string logText() const { return toUtf8(read("data/kakin.log")); }
@@ -38,14 +38,20 @@ TEST_F(DownloadCliTest, ListsAsksForYesBuysLogsAndImportsTheLastFile)
 {
     ASSERT_EQ(download("BIGLOBE", "guest", "guest-pass", "--list"), 0) << read("err.txt");
     EXPECT_EQ(read("out.txt"), "guestはBIGLOBEゲストとして認証されています\n"
-                               "hb" + day_ + ".lzh\t出馬表+競走馬\t105円\n"
-                               "hz" + day_ + ".lzh\t出馬表+競走馬(日曜重賞付)\t158円\n"
-                               "j" + day_ + ".lzh\t予想オッズ\t52円\n");
+                               "hb" +
+                                   day_ +
+                                   ".lzh\t出馬表+競走馬\t105円\n"
+                                   "hz" +
+                                   day_ +
+                                   ".lzh\t出馬表+競走馬(日曜重賞付)\t158円\n"
+                                   "j" +
+                                   day_ + ".lzh\t予想オッズ\t52円\n");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "settei.txt"));
 
     const std::string both = "--fetch hb" + day_ + ".lzh j" + day_ + ".lzh";
     EXPECT_EQ(download("BIGLOBE", "guest", "guest-pass", both), 1);
-    EXPECT_NE(read("err.txt").find("チェックされたファイルの合計金額は157円(税込)になります。"), std::string::npos) << read("err.txt");
+    EXPECT_NE(read("err.txt").find("チェックされたファイルの合計金額は157円(税込)になります。"), std::string::npos)
+        << read("err.txt");
     EXPECT_FALSE(std::filesystem::exists(dir_ / "zyp" / ("j" + day_ + ".lzh")));
 
     ASSERT_EQ(download("BIGLOBE", "guest", "guest-pass", both + " --yes"), 0) << read("err.txt");
@@ -65,7 +71,8 @@ TEST_F(DownloadCliTest, ListsAsksForYesBuysLogsAndImportsTheLastFile)
     // Files on disk are not offered again; the Sunday edition of the day still is.
     ASSERT_EQ(download("BIGLOBE", "guest", "guest-pass", "--list"), 0);
     EXPECT_EQ(read("out.txt"), "guestはBIGLOBEゲストとして認証されています\n"
-                               "hz" + day_ + ".lzh\t出馬表+競走馬(日曜重賞付)\t158円\n");
+                               "hz" +
+                                   day_ + ".lzh\t出馬表+競走馬(日曜重賞付)\t158円\n");
 }
 
 TEST_F(DownloadCliTest, AMiddleFileFailingFourTimesEndsTheRunWithoutImport)
@@ -74,8 +81,10 @@ TEST_F(DownloadCliTest, AMiddleFileFailingFourTimesEndsTheRunWithoutImport)
     service_.setFault("drop", 4, 1);
     const std::string all = "--fetch hb" + day_ + ".lzh hz" + day_ + ".lzh j" + day_ + ".lzh --yes";
     EXPECT_EQ(download("@nifty", "member", "member-pass", all), 1);
-    EXPECT_NE(read("err.txt").find("hz" + day_ + ".lzhがダウンロードできませんでした。\r\n\r\n間をあけて再度ダウンロードを試みてください。"),
-              std::string::npos)
+    EXPECT_NE(
+        read("err.txt").find(
+            "hz" + day_ + ".lzhがダウンロードできませんでした。\r\n\r\n間をあけて再度ダウンロードを試みてください。"),
+        std::string::npos)
         << read("err.txt");
     EXPECT_TRUE(std::filesystem::exists(dir_ / "zyp" / ("j" + day_ + ".lzh")));
     EXPECT_FALSE(std::filesystem::exists(dir_ / "zyp" / ("hz" + day_ + ".lzh")));
@@ -93,5 +102,5 @@ TEST_F(DownloadCliTest, RefusedLoginAndUnknownFileAreReported)
     EXPECT_EQ(download("BIGLOBE", "member", "member-pass", ""), 2);
 }
 
-}  // namespace
-}  // namespace marovel::test
+} // namespace
+} // namespace marovel::test

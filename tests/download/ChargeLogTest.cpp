@@ -1,7 +1,7 @@
 // The charge log: the exact record, appending in Shift-JIS with CR LF, and a read-only log.
 
-#include "common/TempFolder.h"
 #include "download/ChargeLog.h"
+#include "common/TempFolder.h"
 #include "racedata/Cp932.h"
 #include "racedata/FileIo.h"
 
@@ -38,8 +38,7 @@ class ChargeLogFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = test::uniqueTempFolder("chargelog") /
-               testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = test::uniqueTempFolder("chargelog") / testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -75,11 +74,11 @@ TEST_F(ChargeLogFileTest, CreatesAMissingLogAndLeavesAReadOnlyOneAlone)
 
 TEST_F(ChargeLogFileTest, AFolderThatIsMissingIsReported)
 {
-    const auto result = AppendChargeLog(dir_ / "missing" / kChargeLogName, at(2009, 6, 14, 9, 5, 3), "a.lzh", "105円",
-                                        "u", "BIGLOBE");
+    const auto result =
+        AppendChargeLog(dir_ / "missing" / kChargeLogName, at(2009, 6, 14, 9, 5, 3), "a.lzh", "105円", "u", "BIGLOBE");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ErrorCode::Io);
 }
 
-}  // namespace
-}  // namespace marovel
+} // namespace
+} // namespace marovel

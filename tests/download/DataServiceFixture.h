@@ -68,17 +68,38 @@ public:
     LocalDataService(const LocalDataService&) = delete;
     LocalDataService& operator=(const LocalDataService&) = delete;
 
-    bool running() const { return !deployment_.empty() && ini_.hasSection("LocalService"); }
-    const std::filesystem::path& deploymentFile() const { return deployment_; }
-    const std::filesystem::path& folder() const { return folder_; }
+    bool running() const
+    {
+        return !deployment_.empty() && ini_.hasSection("LocalService");
+    }
+    const std::filesystem::path& deploymentFile() const
+    {
+        return deployment_;
+    }
+    const std::filesystem::path& folder() const
+    {
+        return folder_;
+    }
     std::string value(std::string_view section, std::string_view key) const
     {
         return ini_.value(section, key).value_or("");
     }
-    std::string http() const { return value("LocalService", "Http"); }
-    std::string https() const { return value("LocalService", "Https"); }
-    std::string day() const { return value("LocalService", "Day"); }
-    std::filesystem::path caFile() const { return folder_ / "ca.pem"; }
+    std::string http() const
+    {
+        return value("LocalService", "Http");
+    }
+    std::string https() const
+    {
+        return value("LocalService", "Https");
+    }
+    std::string day() const
+    {
+        return value("LocalService", "Day");
+    }
+    std::filesystem::path caFile() const
+    {
+        return folder_ / "ca.pem";
+    }
     std::filesystem::path archive(const std::string& subfolder, const std::string& name) const
     {
         return folder_ / "archives" / subfolder / name;
@@ -91,8 +112,14 @@ public:
     }
 
     // The service's record of the requests it answered (JSON text), and a fresh start of it.
-    std::string requestLog() const { return control("/_control/log"); }
-    void resetLog() const { control("/_control/reset"); }
+    std::string requestLog() const
+    {
+        return control("/_control/log");
+    }
+    void resetLog() const
+    {
+        control("/_control/reset");
+    }
     // After `after` good answers, the next count answers of the file servers carry the fault
     // (drop, 500, nolength, slow, hang).
     void setFault(const std::string& mode, int count, int after = 0) const
@@ -141,4 +168,4 @@ protected:
     std::filesystem::path work_;
 };
 
-}  // namespace marovel::test
+} // namespace marovel::test

@@ -3,10 +3,10 @@
 
 #include "DataServiceFixture.h"
 
+#include "download/Catalogue.h"
 #include "download/Cipher.h"
 #include "download/Deployment.h"
 #include "download/Endpoint.h"
-#include "download/Catalogue.h"
 #include "download/FlatRateTransfer.h"
 #include "racedata/ArchiveImport.h"
 
@@ -134,5 +134,5 @@ TEST_F(DataServiceDeploymentTest, FlatRateCatalogueFetchesAndImports)
     EXPECT_TRUE(imported->hasRaces);
 }
 
-}  // namespace
-}  // namespace marovel::test
+} // namespace
+} // namespace marovel::test

@@ -38,15 +38,12 @@ TEST_F(PayPerFileTransferTest, MembershipCheckGivesTheBodyOrTheStatusAsText)
         const char* provider;
         const char* user;
         const char* password;
-        const char* expected;  // "frame", "guest200" or the exact text
+        const char* expected; // "frame", "guest200" or the exact text
     } cases[] = {
-        {kProviderBiglobe, "member", "member-pass", "frame"},
-        {kProviderBiglobe, "guest", "guest-pass", "403\r\n"},
-        {kProviderBiglobe, "member", "wrong", "401\r\n"},
-        {kProviderNifty, "member", "member-pass", "frame"},
-        {kProviderNifty, "guest", "guest-pass", "guest200"},
-        {kProviderNifty, "nobody", "x", "401\r\n"},
-        {kProviderBiglobe, "member", "", "401\r\n"},  // no password: no authentication sent at all
+        {kProviderBiglobe, "member", "member-pass", "frame"}, {kProviderBiglobe, "guest", "guest-pass", "403\r\n"},
+        {kProviderBiglobe, "member", "wrong", "401\r\n"},     {kProviderNifty, "member", "member-pass", "frame"},
+        {kProviderNifty, "guest", "guest-pass", "guest200"},  {kProviderNifty, "nobody", "x", "401\r\n"},
+        {kProviderBiglobe, "member", "", "401\r\n"}, // no password: no authentication sent at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.provider) + " " + c.user);
@@ -71,14 +68,16 @@ TEST_F(PayPerFileTransferTest, NiftyPostsEmptyOverHttp10AndBiglobeGets)
         SCOPED_TRACE(provider);
         service_.resetLog();
         const auto target = work_ / oddsName();
-        const auto result = PayPerFileGet(provider, "guest", target, fileAddress(provider, oddsName()), "guest-pass", settings());
+        const auto result =
+            PayPerFileGet(provider, "guest", target, fileAddress(provider, oddsName()), "guest-pass", settings());
         ASSERT_TRUE(result) << result.error->message;
         EXPECT_EQ(read(target), expected);
         const auto log = service_.requestLog();
-        const std::string line = provider == kProviderNifty ? "\"method\": \"POST\", \"path\": \"/files/guest/nifty/ozz/" +
-                                                                  oddsName() + "\", \"version\": \"HTTP/1.0\""
-                                                            : "\"method\": \"GET\", \"path\": \"/files/guest/biglobe/ozz/" +
-                                                                  oddsName() + "\", \"version\": \"HTTP/1.1\"";
+        const std::string line = provider == kProviderNifty
+                                     ? "\"method\": \"POST\", \"path\": \"/files/guest/nifty/ozz/" + oddsName() +
+                                           "\", \"version\": \"HTTP/1.0\""
+                                     : "\"method\": \"GET\", \"path\": \"/files/guest/biglobe/ozz/" + oddsName() +
+                                           "\", \"version\": \"HTTP/1.1\"";
         EXPECT_NE(log.find(line), std::string::npos) << log;
         EXPECT_NE(log.find("\"accept\": \"text/html, */*\""), std::string::npos) << log;
     }
@@ -98,8 +97,10 @@ TEST_F(PayPerFileTransferTest, AFailedPurchaseKeepsTheEarlierFileAndLeavesNoPart
         EXPECT_EQ(fileCount(), 1);
     }
     // Refused credentials fail as well; the next good try replaces the file.
-    EXPECT_FALSE(PayPerFileGet(kProviderBiglobe, "guest", target, fileAddress(kProviderBiglobe, oddsName()), "bad", settings()));
-    ASSERT_TRUE(PayPerFileGet(kProviderBiglobe, "guest", target, fileAddress(kProviderBiglobe, oddsName()), "guest-pass", settings()));
+    EXPECT_FALSE(
+        PayPerFileGet(kProviderBiglobe, "guest", target, fileAddress(kProviderBiglobe, oddsName()), "bad", settings()));
+    ASSERT_TRUE(PayPerFileGet(kProviderBiglobe, "guest", target, fileAddress(kProviderBiglobe, oddsName()),
+                              "guest-pass", settings()));
     EXPECT_EQ(read(target), read(service_.archive("pay-per-file", oddsName())));
 }
 
@@ -113,7 +114,8 @@ TEST_F(PayPerFileTransferTest, TheProxyGetsItsTrimmedCredentialsOnlyWhenBothAreS
     EXPECT_NE(text.find(kFrameText), std::string::npos) << text;
     const auto log = service_.requestLog();
     EXPECT_NE(log.find("\"kind\": \"proxy\", \"method\": \"CONNECT\""), std::string::npos) << log;
-    EXPECT_NE(log.find("\"proxyAuthorization\": \"Basic " + base64Encode("proxy-user:proxy-pass") + "\""), std::string::npos)
+    EXPECT_NE(log.find("\"proxyAuthorization\": \"Basic " + base64Encode("proxy-user:proxy-pass") + "\""),
+              std::string::npos)
         << log;
 
     // Plain http goes through the proxy as an absolute address (the configuration's way).
@@ -128,7 +130,8 @@ TEST_F(PayPerFileTransferTest, TheProxyGetsItsTrimmedCredentialsOnlyWhenBothAreS
     // Without the password no credentials go to the proxy, which refuses the tunnel.
     s.proxy.password = "   ";
     service_.resetLog();
-    const auto refused = PayPerFileGetText(kProviderBiglobe, "member", checkAddress(kProviderBiglobe), "member-pass", s);
+    const auto refused =
+        PayPerFileGetText(kProviderBiglobe, "member", checkAddress(kProviderBiglobe), "member-pass", s);
     EXPECT_EQ(refused.find(kFrameText), std::string::npos);
     EXPECT_NE(service_.requestLog().find("\"proxyAuthorization\": \"\""), std::string::npos);
 }
@@ -140,5 +143,5 @@ TEST(NormaliseLineEnds, EveryLineEndsInCrLf)
     EXPECT_EQ(NormaliseLineEnds("x\r\n"), "x\r\n");
 }
 
-}  // namespace
-}  // namespace marovel::test
+} // namespace
+} // namespace marovel::test

@@ -20,11 +20,11 @@ TEST(PayPerFileSession, MembershipFromTheCheckText)
         {kProviderBiglobe, frame, true},
         {kProviderNifty, frame, true},
         {kProviderBiglobe, "403\r\n", false},
-        {kProviderNifty, "<title>200 OK</title>\r\n", false},  // @nifty guests get a page holding "200"
+        {kProviderNifty, "<title>200 OK</title>\r\n", false}, // @nifty guests get a page holding "200"
         {kProviderBiglobe, "401\r\n", std::nullopt},
-        {kProviderNifty, "403\r\n", std::nullopt},                // the status text differs per provider
+        {kProviderNifty, "403\r\n", std::nullopt}, // the status text differs per provider
         {kProviderBiglobe, "<title>200 OK</title>\r\n", std::nullopt},
-        {kProviderNifty, "0\r\n", std::nullopt},                  // no answer at all
+        {kProviderNifty, "0\r\n", std::nullopt}, // no answer at all
     };
     for (const auto& c : cases)
         EXPECT_EQ(EvaluateMembership(c.provider, c.text), c.member) << c.provider << " " << c.text;
@@ -49,8 +49,9 @@ TEST(PayPerFileSession, APurchaseWithoutCredentialsFetchesNothing)
 {
     std::vector<CatalogueEntry> rows(1);
     rows[0].checked = true;
-    const auto outcome = PayPerFilePurchase(rows, PayPerFileAccount{kProviderBiglobe, "taro", ""}, "taroは...", "/nonexistent",
-                                            "/nonexistent/kakin.log", PayPerFileSettings{}, PurchaseCallbacks{});
+    const auto outcome =
+        PayPerFilePurchase(rows, PayPerFileAccount{kProviderBiglobe, "taro", ""}, "taroは...", "/nonexistent",
+                           "/nonexistent/kakin.log", PayPerFileSettings{}, PurchaseCallbacks{});
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->message, "なんらかの理由でユーザーIDまたはパスワードが取得できませんでした。");
     EXPECT_TRUE(outcome.fetched.empty());
@@ -80,5 +81,5 @@ TEST(PayPerFileSession, OnlyPlainFileNamesBecomeLocalFiles)
     std::filesystem::remove_all(folder);
 }
 
-}  // namespace
-}  // namespace marovel
+} // namespace
+} // namespace marovel

@@ -58,7 +58,7 @@ TEST_F(FlatRateTransferTest, FetchesACourseFileWithTheServerCredentials)
 // Every failure keeps the earlier file byte for byte and leaves no partial or temporary file.
 struct FailureCase {
     const char* name;
-    const char* path;  // on the plain http server
+    const char* path; // on the plain http server
     bool goodCredentials;
     const char* messagePart;
 };
@@ -72,7 +72,8 @@ TEST_P(FlatRateFailureTest, FailsAndKeepsTheEarlierFile)
     std::string path = c.path;
     if (const auto at = path.find("DAY"); at != std::string::npos)
         path.replace(at, 3, service_.day());
-    const auto result = (c.goodCredentials ? client() : client("zypdata", "wrong")).FetchToFile(service_.http() + path, target);
+    const auto result =
+        (c.goodCredentials ? client() : client("zypdata", "wrong")).FetchToFile(service_.http() + path, target);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error->code, ErrorCode::Network);
     EXPECT_NE(result.error->message.find(c.messagePart), std::string::npos) << result.error->message;
@@ -107,7 +108,7 @@ TEST_F(FlatRateTransferTest, FollowsARedirectChainAndReadsABodyWithoutASize)
         ASSERT_TRUE(result) << result.error->message;
         EXPECT_EQ(read(target).size(), c.size);
         if (std::string(c.path).find("nolength") != std::string::npos) {
-            EXPECT_EQ(announced, 0u);  // no size announced: the percentage stays 0
+            EXPECT_EQ(announced, 0u); // no size announced: the percentage stays 0
         }
     }
 }
@@ -131,8 +132,9 @@ TEST_F(FlatRateTransferTest, CancelFromTheProgressCallbackKeepsTheEarlierFile)
 {
     const auto target = earlierFile();
     int calls = 0;
-    const auto result = client().FetchToFile(service_.http() + "/fault/slow/blob/400000", target,
-                                             [&](std::uint64_t got, std::uint64_t) { return ++calls < 3 && got < 400000; });
+    const auto result =
+        client().FetchToFile(service_.http() + "/fault/slow/blob/400000", target,
+                             [&](std::uint64_t got, std::uint64_t) { return ++calls < 3 && got < 400000; });
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error->code, ErrorCode::Cancelled);
     EXPECT_EQ(read(target), "earlier good file");
@@ -160,7 +162,8 @@ TEST_F(FlatRateTransferTest, FailureMessagesNeverShowTheCredentials)
     const auto result = client().FetchToFile(address + "/fault/redirect/2/fault/status/404", work_ / "x.bin");
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error->message.find("zypdata-pass"), std::string::npos) << result.error->message;
-    EXPECT_NE(result.error->message.find("/fault/redirect/0/fault/status/404"), std::string::npos) << result.error->message;
+    EXPECT_NE(result.error->message.find("/fault/redirect/0/fault/status/404"), std::string::npos)
+        << result.error->message;
 }
 
 TEST(RedactAddress, DropsTheUserInformationOnly)
@@ -184,5 +187,5 @@ TEST(ProgressPercent, RoundsHalvesToEvenAndStaysInRange)
         EXPECT_EQ(ProgressPercent(got, size), percent) << got << "/" << size;
 }
 
-}  // namespace
-}  // namespace marovel::test
+} // namespace
+} // namespace marovel::test
