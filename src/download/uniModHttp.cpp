@@ -60,7 +60,7 @@ HttpResult PayPerFileGet(const std::string& provider, const std::string& user, c
                          TransferProgress progress)
 {
     auto req = PayPerFileRequest(provider, address, settings);
-    req.basicAuth = !user.empty() || !password.empty();
+    req.basicAuth = true;  // empty user and password included
     req.user = user;
     req.password = password;
     if (provider == kProviderNifty)

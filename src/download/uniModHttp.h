@@ -29,8 +29,8 @@ HttpRequest PayPerFileRequest(const std::string& provider, const std::string& ad
 std::string PayPerFileGetText(const std::string& provider, const std::string& user, const std::string& address,
                               const std::string& password, const PayPerFileSettings& settings);
 
-// Fetches the file: an empty POST for @nifty, a GET otherwise, basic authentication whenever a
-// user or password is given. The earlier file of that name survives a failure.
+// Fetches the file: an empty POST for @nifty, a GET otherwise, always with basic authentication
+// (empty user and password included). The earlier file of that name survives a failure.
 HttpResult PayPerFileGet(const std::string& provider, const std::string& user, const std::filesystem::path& localPath,
                          const std::string& address, const std::string& password, const PayPerFileSettings& settings,
                          TransferProgress progress = {});
