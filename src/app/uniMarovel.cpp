@@ -106,6 +106,13 @@ void TfrmMarovel::FormCreate()
     day_.currentRace = -1;
     sortKey_ = HorseNumberKey;
     developerMode_ = AppSettings::readDeveloperMode(env_.folders.iniFile);
+    if (auto d = loadDeployment(env_.folders.programFolder)) {
+        deployment_ = std::move(*d);
+    } else {
+        deployment_ = builtInDeployment();
+        deploymentError_ = d.error().message;
+    }
+    endpoints_ = buildEndpointTable(deployment_);
 
     const auto store = AppSettings::openStore();
     settings_ = AppSettings::read(*store, env_.folders.defaultDownloadFolder);
@@ -121,6 +128,12 @@ void TfrmMarovel::FormCreate()
     settings_.main.autoResize = false;
     SetShowThirdRun(m.show3Sou);
     settings_.main.autoResize = autoResize;
+    SelectServiceEndpoint();
+}
+
+void TfrmMarovel::SelectServiceEndpoint()
+{
+    marovel::SelectServiceEndpoint(endpoints_, settings_.zypNavi.provider, settings_.zypNavi.course, selectedEndpoint_);
 }
 
 void TfrmMarovel::showEvent(QShowEvent* event)

@@ -7,6 +7,7 @@
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
 #include "bets/PlannedRace.h"
+#include "download/Endpoint.h"
 #include "racedata/RaceDay.h"
 
 #include <QMainWindow>
@@ -67,6 +68,15 @@ public:
 
     void SetShowThirdRun(bool on);
     void FitWindowToRace();
+    // Copies the endpoint of the stored provider and course when both are set; at creation and
+    // after the options window is confirmed.
+    void SelectServiceEndpoint();
+    const ServiceEndpoint& selectedEndpoint() const { return selectedEndpoint_; }
+    // The data service's deployment (built-in ".invalid" hosts without a deployment file) and the
+    // message of a named deployment file that could not be read, for the download commands.
+    const Deployment& deployment() const { return deployment_; }
+    const std::string& deploymentError() const { return deploymentError_; }
+    AppSettings& settings() { return settings_; }
     void ImportArchive(const QString& archivePath);
     // Closes the splash screen when this window first becomes active.
     void setSplash(QWidget* splash) { splash_ = splash; }
@@ -118,6 +128,10 @@ private:
 
     ShellEnvironment env_;
     AppSettings settings_;
+    Deployment deployment_;
+    std::string deploymentError_;
+    EndpointTable endpoints_;
+    ServiceEndpoint selectedEndpoint_;
     bool developerMode_ = false;
     RaceDayData day_;
     std::optional<PlannedRace> planned_;

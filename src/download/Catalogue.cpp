@@ -131,7 +131,9 @@ FlatRateCatalogue buildFlatRateCatalogue(const IniFile& config, const FlatRateOp
         if (lower(key(config, section, "TYPE")).find(courseLetters[c]) == std::string::npos)
             continue;
         const bool newest = std::ranges::find(newSections, section) != newSections.end();
-        for (const auto& value : fileValues(config, section, o.serveEvents)) {
+        const std::vector<std::string> values = fileValues(config, section, o.serveEvents);
+        cat.entries.reserve(cat.entries.size() + values.size());
+        for (const auto& value : values) {
             if (newest && !isNewestFile(value))
                 continue;
             const auto [folder, name] = splitValue(value);

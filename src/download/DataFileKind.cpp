@@ -1,21 +1,23 @@
 #include "download/DataFileKind.h"
 
-#include <cstdio>
+#include <algorithm>
 
 namespace marovel {
 namespace {
 
-std::string yymm(YearMonth ym)
+// Four characters yymm; called for every catalogue line, so no formatted output.
+std::array<char, 4> yymm(YearMonth ym)
 {
-    // Months roll over the year in both directions.
-    const int index = ym.year * 12 + (ym.month - 1);
-    const int year = index / 12;
-    const int month = index % 12 + 1;
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d%02d", year % 100, month);
-    return buf;
+    const int yy = ((ym.year % 100) + 100) % 100;
+    return {char('0' + yy / 10), char('0' + yy % 10), char('0' + ym.month / 10), char('0' + ym.month % 10)};
 }
 
+bool sameStamp(std::string_view stamp, const std::array<char, 4>& ym)
+{
+    return stamp.size() == 4 && std::equal(ym.begin(), ym.end(), stamp.begin());
+}
+
+// Months roll over the year in both directions.
 YearMonth shifted(YearMonth ym, int months)
 {
     const int index = ym.year * 12 + (ym.month - 1) + months;
@@ -32,9 +34,9 @@ int DateClass(std::string_view name, YearMonth today)
     // Six before a dot at 1-based position 6 would be position 0, which counts as the first.
     const size_t start = dot + 1 >= 7 ? dot + 1 - 7 : 0;
     const std::string_view stamp = name.substr(start, 4);
-    if (stamp == yymm(today) || stamp == yymm(shifted(today, 1)))
+    if (sameStamp(stamp, yymm(today)) || sameStamp(stamp, yymm(shifted(today, 1))))
         return 1;
-    if (stamp == yymm(shifted(today, -1)))
+    if (sameStamp(stamp, yymm(shifted(today, -1))))
         return 2;
     return 0;
 }

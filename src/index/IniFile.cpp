@@ -17,6 +17,13 @@ std::string_view trimBlanks(std::string_view s)
     return s.substr(first, last - first + 1);
 }
 
+// Most lines are ASCII, which CP932 decodes to itself; only the rest goes through the converter.
+std::string decodeLine(std::string_view raw)
+{
+    const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? std::string(raw) : toUtf8(raw);
+}
+
 bool sameName(std::string_view a, std::string_view b)
 {
     const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
@@ -32,7 +39,7 @@ std::optional<std::string> sectionName(std::string_view rawLine)
     const std::string_view start = trimBlanks(rawLine);
     if (start.empty() || start.front() != '[')
         return std::nullopt;
-    const std::string text = toUtf8(rawLine);
+    const std::string text = decodeLine(rawLine);
     const std::string_view line = trimBlanks(text);
     if (line.empty() || line.front() != '[')
         return std::nullopt;
@@ -48,7 +55,7 @@ struct KeyLine {
 
 std::optional<KeyLine> keyLine(std::string_view rawLine)
 {
-    const std::string text = toUtf8(rawLine);
+    const std::string text = decodeLine(rawLine);
     const std::string_view line = trimBlanks(text);
     const auto eq = line.find('=');
     if (line.empty() || line.front() == ';' || eq == std::string_view::npos)
@@ -128,7 +135,7 @@ std::vector<std::string> IniFile::sectionLines(std::string_view section) const
         return out;
     const size_t end = sectionEnd(*header);
     for (size_t i = *header + 1; i < end; ++i)
-        out.push_back(toUtf8(lines_[i].text));
+        out.push_back(decodeLine(lines_[i].text));
     return out;
 }
 

@@ -75,6 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // A missing file is an input/output failure.
+// Raw lines of a section in order, repeated keys, blanks and Shift-JIS text as they stand; the
+// first of two same-named sections.
+TEST(IniFile, SectionLinesKeepRepeatedKeysInOrder)
+{
+    const IniFile ini = IniFile::fromBytes(Sjis("[A]\r\nFILE=x\r\n FILE=y \r\n\r\nFILE=東京\n[B]\r\nFILE=z\r\n[a]\r\nFILE=w\r\n"));
+    EXPECT_EQ(ini.sectionLines("a"), (std::vector<std::string>{"FILE=x", " FILE=y ", "", "FILE=東京"}));
+    EXPECT_EQ(ini.sectionLines("B"), std::vector<std::string>{"FILE=z"});
+    EXPECT_TRUE(ini.sectionLines("C").empty());
+}
+
 TEST(IniFile, MissingFileFails)
 {
     const auto ini = IniFile::read(std::filesystem::path(MAROVEL_BINARY_DIR) / "no-such-file.ini");

@@ -112,6 +112,25 @@ private slots:
         QCOMPARE(label(*again, "staUserOdds"), u"人気手入力モード"_qs);
     }
 
+    // The stored provider and course select their endpoint, course 2 included; unset ones select nothing.
+    void storedProviderSelectsItsEndpoint()
+    {
+        {
+            auto w = open();
+            QCOMPARE(w->selectedEndpoint().loginPage, std::string());
+            QVERIFY(w->deployment().sites.mainSite.ends_with(".invalid"));
+            QVERIFY(w->deploymentError().empty());
+        }
+        {
+            QSettings store(box_->storeFile(), QSettings::IniFormat);
+            store.setValue(u"frmZypNavi/gProvider"_qs, u"3"_qs);
+            store.setValue(u"frmZypNavi/gCourse"_qs, u"2"_qs);
+        }
+        auto w = open();
+        QVERIFY(w->selectedEndpoint().memberPage.ends_with("/corvane/m4-member/index.html"));
+        QCOMPARE(w->selectedEndpoint().userIdField, std::string("ID"));
+    }
+
     // Closed while rolled up: Height is the small height, Height2 the full one, used at the next start.
     void rolledUpCloseReopensAtFullHeight()
     {
