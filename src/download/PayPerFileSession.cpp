@@ -1,0 +1,167 @@
+#include "download/PayPerFileSession.h"
+
+#include "download/ChargeLog.h"
+#include "index/IniFile.h"
+#include "racedata/Cp932.h"
+#include "racedata/ZypHen.h"
+
+#include <thread>
+
+namespace marovel {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFrameText = "このページにはフレームが使用されていますが";
+
+void pauseFor(const PauseFunction& pause, std::chrono::milliseconds wait)
+{
+    if (pause)
+        pause(wait);
+    else
+        std::this_thread::sleep_for(wait);
+}
+
+bool contains(std::string_view text, std::string_view utf8)
+{
+    // The service's pages are Shift-JIS; a page sent as UTF-8 is recognised as well.
+    return text.find(toCp932(utf8)) != std::string_view::npos || text.find(utf8) != std::string_view::npos;
+}
+
+} // namespace
+
+std::optional<bool> EvaluateMembership(std::string_view provider, std::string_view checkText)
+{
+    const std::string_view status = provider == kProviderNifty ? "200" : "403";
+    if (contains(checkText, kFrameText))
+        return true;
+    if (checkText.find(status) != std::string_view::npos)
+        return false;
+    return std::nullopt;
+}
+
+std::string MembershipText(std::string_view provider, std::string_view user, bool member)
+{
+    const std::string_view name = provider == kProviderBiglobe ? "BIGLOBE" : "@nifty";
+    return std::string(user) + "は" + std::string(name) + (member ? "メンバー" : "ゲスト") + "として認証されています";
+}
+
+Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& account, const std::string& configAddress,
+                                                 const fs::path& workFolder, const fs::path& saveFolder,
+                                                 const PayPerFileSettings& settings, const PauseFunction& pause)
+{
+    const fs::path configFile = workFolder / kPayPerFileConfigName;
+    bool fetched = false;
+    for (int attempt = 1; attempt <= kPayPerFileAttempts && !fetched; ++attempt) {
+        fetched = static_cast<bool>(PayPerFileGet(kProviderBiglobe, "", configFile, configAddress, "", settings));
+        if (!fetched && attempt < kPayPerFileAttempts)
+            pauseFor(pause, std::chrono::milliseconds(1000));
+    }
+    if (!fetched)
+        return fail(ErrorCode::Network, "コルヴァンOnLineの設定ファイルが取得できませんでした。\r\n\r\n"
+                                        "もう一度認証をやり直してください。");
+    auto config = IniFile::read(configFile);
+    if (!config)
+        return std::unexpected(config.error());
+
+    const auto text = PayPerFileGetText(account.provider, account.user,
+                                        membershipCheckAddress(*config, account.provider), account.password, settings);
+    const auto member = EvaluateMembership(account.provider, text);
+    if (!member)
+        return fail(ErrorCode::Network, "認証できませんでした。ユーザーIDとパスワードをお確かめください。");
+
+    PayPerFileListing listing;
+    listing.member = *member;
+    listing.memberText = MembershipText(account.provider, account.user, *member);
+    auto catalogue = buildPayPerFileCatalogue(*config, account.provider, *member);
+    if (!catalogue)
+        return std::unexpected(catalogue.error());
+    std::vector<std::string> offered;
+    listing.rows = payPerFileOffer(*catalogue, saveFolder, offered);
+    return listing;
+}
+
+bool IsPlainFileName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos &&
+           name.find('\0') == std::string_view::npos;
+}
+
+long long PayPerFileTotal(const std::vector<CatalogueEntry>& rows)
+{
+    long long total = 0;
+    for (const auto& row : rows)
+        if (row.checked)
+            total += ZypHen::SafeInt(row.price);
+    return total;
+}
+
+std::string PayPerFileConfirmation(long long total)
+{
+    return "チェックされたファイルの合計金額は" + std::to_string(total) + "円(税込)になります。" + "\r\n\r\n" +
+           "ダウンロードしてもよろしいですか？";
+}
+
+PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayPerFileAccount& account,
+                                   const std::string& memberText, const fs::path& saveFolder, const fs::path& chargeLog,
+                                   const PayPerFileSettings& settings, const PurchaseCallbacks& callbacks)
+{
+    PurchaseOutcome outcome;
+    if (account.user.empty() || account.password.empty()) {
+        outcome.error = Error{ErrorCode::Other, "なんらかの理由でユーザーIDまたはパスワードが取得できませんでした。"};
+        return outcome;
+    }
+    std::error_code ec;
+    fs::create_directories(saveFolder, ec);
+    if (ec) {
+        outcome.error = Error{ErrorCode::Io, "フォルダを作成できません: " + saveFolder.string()};
+        return outcome;
+    }
+    const std::string logUser = ChargeLogUser(memberText);
+    // From the bottom up: the last file fetched is the uppermost ticked row.
+    for (size_t i = rows.size(); i-- > 0;) {
+        if (!rows[i].checked)
+            continue;
+        const CatalogueEntry row = rows[i];
+        if (!IsPlainFileName(row.name)) {
+            outcome.error = Error{ErrorCode::Io, row.name + "は保存できないファイル名です。"};
+            return outcome;
+        }
+        if (callbacks.starting)
+            callbacks.starting(row);
+        const std::string address = row.address + row.name;
+        const fs::path local = saveFolder / row.name;
+        const auto attempt = [&] {
+            return static_cast<bool>(PayPerFileGet(account.provider, account.user, local, address, account.password,
+                                                   settings, callbacks.progress));
+        };
+        bool done = false;
+        for (int n = 1; n <= kPayPerFileAttempts && !done; ++n) {
+            done = attempt();
+            if (!done && n < kPayPerFileAttempts)
+                pauseFor(callbacks.pause, std::chrono::milliseconds(1000));
+        }
+        if (!done) {
+            const std::string failed = row.name + "がダウンロードできませんでした。" + "\r\n\r\n";
+            if (!callbacks.retryAgain || !callbacks.retryAgain(row, failed + "再度ダウンロードを試みますか？")) {
+                // The member said no: the run ends without a further message.
+                outcome.error = Error{ErrorCode::Cancelled, row.name + "がダウンロードできませんでした。"};
+                return outcome;
+            }
+            if (!attempt()) {
+                outcome.error = Error{ErrorCode::Network, failed + "間をあけて再度ダウンロードを試みてください。"};
+                return outcome;
+            }
+        }
+        outcome.fetched.push_back(local);
+        outcome.lastFile = local;
+        if (auto logged =
+                AppendChargeLog(chargeLog, LocalTimeNow(), row.name, row.price + "円", logUser, account.provider);
+            !logged && !outcome.logError)
+            outcome.logError = logged.error();
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    return outcome;
+}
+
+} // namespace marovel

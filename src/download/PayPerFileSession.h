@@ -1,0 +1,86 @@
+#pragma once
+
+// The pay-per-file path beneath its two windows: log in and list (fetch the configuration,
+// check the membership at the provider, build and filter the catalogue) and the purchase run over
+// the ticked rows (retries, charge log, the last file to import). The windows and the command-line
+// program only ask the questions and show the messages.
+
+#include "download/Catalogue.h"
+#include "download/uniModHttp.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace marovel {
+
+inline constexpr const char* kPayPerFileConfigName = "settei.txt";
+inline constexpr int kPayPerFileAttempts = 3;
+
+// Waits between attempts; a window serves its events meanwhile. The default sleeps.
+using PauseFunction = std::function<void(std::chrono::milliseconds)>;
+
+struct PayPerFileAccount {
+    std::string provider; // "BIGLOBE" or "@nifty"
+    std::string user;
+    std::string password;
+};
+
+// Member (true), guest (false) or refused (nullopt) from the check page's text: the frame text
+// makes a member; otherwise the status text ("200" for @nifty, "403" for the others) a guest.
+std::optional<bool> EvaluateMembership(std::string_view provider, std::string_view checkText);
+
+// "…はBIGLOBEメンバーとして認証されています" and the like.
+std::string MembershipText(std::string_view provider, std::string_view user, bool member);
+
+struct PayPerFileListing {
+    bool member = false;
+    std::string memberText;
+    std::vector<CatalogueEntry> rows; // the list, in catalogue order, unticked
+};
+
+// Logs in and lists. workFolder receives settei.txt (the caller removes it when done); saveFolder
+// is where bought files go, so that files already there are not offered again.
+Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& account, const std::string& configAddress,
+                                                 const std::filesystem::path& workFolder,
+                                                 const std::filesystem::path& saveFolder,
+                                                 const PayPerFileSettings& settings, const PauseFunction& pause = {});
+
+// A name from the service that may become a local file name: not empty, not "." or "..", and
+// without a folder separator or drive colon, so that a configuration cannot write outside the
+// save folder.
+bool IsPlainFileName(std::string_view name);
+
+// The sum of the ticked rows' prices.
+long long PayPerFileTotal(const std::vector<CatalogueEntry>& rows);
+
+// "チェックされたファイルの合計金額は263円(税込)になります。\r\n\r\nダウンロードしてもよろしいですか？"
+std::string PayPerFileConfirmation(long long total);
+
+// What the purchase run needs from its front end.
+struct PurchaseCallbacks {
+    std::function<void(const CatalogueEntry&)> starting;                                // before a file's first attempt
+    TransferProgress progress;                                                          // during each attempt
+    std::function<bool(const CatalogueEntry&, const std::string& question)> retryAgain; // after three failures
+    PauseFunction pause;
+};
+
+struct PurchaseOutcome {
+    std::vector<std::filesystem::path> fetched; // in fetch order (bottom row first)
+    std::optional<std::filesystem::path> lastFile;
+    std::optional<Error> error;    // what ended the run early (ErrorCode::Cancelled: the member declined a retry)
+    std::optional<Error> logError; // the charge log could not be written (the purchase stands)
+};
+
+// Fetches the ticked rows from the last to the first, up to three attempts each (a fourth when
+// retryAgain says so). Every bought file is logged and its row removed from rows. A row whose
+// name is not a plain file name ends the run before anything of it is fetched.
+PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayPerFileAccount& account,
+                                   const std::string& memberText, const std::filesystem::path& saveFolder,
+                                   const std::filesystem::path& chargeLog, const PayPerFileSettings& settings,
+                                   const PurchaseCallbacks& callbacks);
+
+} // namespace marovel
