@@ -11,6 +11,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -67,6 +68,8 @@ public:
 
     void SetShowThirdRun(bool on);
     void FitWindowToRace();
+    // Imports now, or after the import under way when one runs (its gauge serves the event
+    // queue, so a drop or an open can arrive meanwhile).
     void ImportArchive(const QString& archivePath);
     // Closes the splash screen when this window first becomes active.
     void setSplash(QWidget* splash) { splash_ = splash; }
@@ -108,6 +111,7 @@ private:
     void Grid1CanSort(int column);
     void Grid1ComboCloseUp();
     void openDataDialog();
+    void importOne(const QString& archivePath);
     void askPayPerFile();
     void showVersion();
     void showPlaceholder();
@@ -127,6 +131,7 @@ private:
     bool started_ = false;
     bool rolledUp_ = false;
     bool importing_ = false;
+    QStringList pendingImports_;  // arrived during an import, imported after it in order
     QPointer<QWidget> splash_;
     QRect storedFrame_;  // applied again once the frame's size is known
 
