@@ -11,7 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace marovel {
 namespace {
@@ -183,6 +190,40 @@ TEST_F(ImportSafety, MemberLimitItselfImports)
     ASSERT_TRUE(import(archive(manyMembers(MaxArchiveMembers))));
     EXPECT_EQ(readBytes(data() / "zyp_ods.uq2"), "odds");
 }
+
+#ifndef _WIN32
+// A disk that takes no more (here a file size limit, which fails writes as a full disk does):
+// the message names the data file being imported and the system's reason, not the staging folder.
+TEST_F(ImportSafety, WriteFailureNamesTheDataFileAndTheReason)
+{
+    const fs::path file = archive({{"zyp_ods.uq2", "odds"}, {std::string(HorseFileName), std::string(20000, 'h')}});
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8192, 8192};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const auto result = import(file);
+        const std::string message = result ? "" : result.error().message;
+        (void)!write(pipeEnds[1], message.data(), message.size());
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<size_t>(n));
+    close(pipeEnds[0]);
+    waitpid(child, nullptr, 0);
+
+    EXPECT_NE(message.find("ファイルを書き込めません: " + (data() / HorseFileName).string() + "（ファイルが大きすぎます）"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(message.find(".import-"), std::string::npos) << message;
+    EXPECT_EQ(snapshot(data()), before);
+}
+#endif
 
 }  // namespace
 }  // namespace marovel
