@@ -169,7 +169,7 @@ Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& 
         return std::unexpected(lock.error());
     StagingFolder staging(dataFolder);
     if (!staging.created())
-        return fail(ErrorCode::Io, writeErrorMessage(dataFolder, std::make_error_code(std::errc::io_error)));
+        return fail(ErrorCode::Io, writeErrorMessage(dataFolder, staging.error()), staging.error());
 
     ArchiveExtractor extractor(staging.newFiles(), progress.onProgress, dataFolder);
     extractor.extract(archiveFile);

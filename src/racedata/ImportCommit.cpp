@@ -296,8 +296,9 @@ StagingFolder::StagingFolder(const fs::path& dataFolder)
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     path_ = dataFolder / (std::string(StagingPrefix) + std::to_string(stamp) + "-" + std::to_string(counter++));
-    std::error_code ec;
-    created_ = fs::create_directory(path_, ec) && fs::create_directory(newFiles(), ec) && !ec;
+    created_ = fs::create_directory(path_, error_) && fs::create_directory(newFiles(), error_) && !error_;
+    if (!created_ && !error_)
+        error_ = std::make_error_code(std::errc::file_exists);
 }
 
 StagingFolder::~StagingFolder()
@@ -339,7 +340,7 @@ Result<void> recoverInterruptedImports(const fs::path& dataFolder)
         if (utf8Name(it->path().filename()).starts_with(StagingPrefix) && fs::is_directory(status))
             leftovers.push_back(it->path());
     }
-    // Oldest first: a later commit's files must win over an earlier one's.
+    // At most one of them holds a journal: every import recovers the folder before it starts.
     std::ranges::sort(leftovers);
     Result<void> result;
     for (const auto& staging : leftovers)

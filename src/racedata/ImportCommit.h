@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <span>
+#include <system_error>
 #include <string>
 
 namespace marovel {
@@ -30,12 +31,14 @@ public:
     StagingFolder& operator=(const StagingFolder&) = delete;
 
     bool created() const { return created_; }
+    std::error_code error() const { return error_; }  // why it could not be created
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path newFiles() const { return path_ / "new"; }
 
 private:
     std::filesystem::path path_;
     bool created_ = false;
+    std::error_code error_;
 };
 
 // Moves every file under staging.newFiles() over its place in the data folder and removes the
