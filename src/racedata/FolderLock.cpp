@@ -23,9 +23,12 @@ constexpr auto RetryInterval = std::chrono::milliseconds(25);
 // holder leaves nothing behind.
 constexpr wchar_t LockFileName[] = L".marovel-lock";
 #endif
-}  // namespace
+} // namespace
 
-FolderLock::~FolderLock() { release(); }
+FolderLock::~FolderLock()
+{
+    release();
+}
 
 FolderLock::FolderLock(FolderLock&& other) noexcept
 {
@@ -51,7 +54,10 @@ FolderLock& FolderLock::operator=(FolderLock&& other) noexcept
 
 #ifdef _WIN32
 
-bool FolderLock::held() const { return handle_ != nullptr; }
+bool FolderLock::held() const
+{
+    return handle_ != nullptr;
+}
 
 void FolderLock::release()
 {
@@ -88,12 +94,15 @@ FolderLock FolderLock::acquire(const fs::path& folder, std::chrono::milliseconds
 
 #else
 
-bool FolderLock::held() const { return fd_ >= 0; }
+bool FolderLock::held() const
+{
+    return fd_ >= 0;
+}
 
 void FolderLock::release()
 {
     if (fd_ >= 0)
-        ::close(fd_);  // closing drops the flock
+        ::close(fd_); // closing drops the flock
     fd_ = -1;
 }
 
@@ -149,4 +158,4 @@ bool flushToDisk(const fs::path& path)
 }
 #endif
 
-}  // namespace marovel
+} // namespace marovel

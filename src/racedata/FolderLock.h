@@ -40,4 +40,4 @@ private:
 // power cut cannot reorder its data after a later rename. False when that failed.
 bool flushToDisk(const std::filesystem::path& path);
 
-}  // namespace marovel
+} // namespace marovel

@@ -50,7 +50,9 @@ bool hookFailsRename(int index)
     if (!stop)
         return false;
     const std::string_view hook(stop);
-    const auto at = [&](std::string_view head) { return hook.starts_with(head) && std::atoi(stop + head.size()) == index; };
+    const auto at = [&](std::string_view head) {
+        return hook.starts_with(head) && std::atoi(stop + head.size()) == index;
+    };
     if (at("exit:"))
         std::_Exit(137);
     return at("fail:");
@@ -103,7 +105,8 @@ std::optional<std::vector<Step>> readJournal(const fs::path& file)
         const char kind = line[0];
         if (kind != Step::MakeFolder && kind != Step::Put && kind != Step::Remove)
             return std::nullopt;
-        steps.push_back({static_cast<Step::Kind>(kind), std::string(line.substr(2, tab2 - 2)), pathFromUtf8(line.substr(tab2 + 1))});
+        steps.push_back({static_cast<Step::Kind>(kind), std::string(line.substr(2, tab2 - 2)),
+                         pathFromUtf8(line.substr(tab2 + 1))});
     }
     return steps;
 }
@@ -117,12 +120,12 @@ void undo(const std::vector<Step>& steps, const fs::path& staging, const fs::pat
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         const fs::path target = dataFolder / it->rel;
         if (it->kind == Step::MakeFolder) {
-            fs::remove(target, ec);  // only when empty
+            fs::remove(target, ec); // only when empty
         } else if (!it->backup.empty()) {
             if (const fs::path kept = staging / "old" / it->backup; present(kept))
                 fs::rename(kept, target, ec);
         } else if (it->kind == Step::Put && !present(staging / "new" / it->rel)) {
-            fs::remove(target, ec);  // moved in where nothing was
+            fs::remove(target, ec); // moved in where nothing was
         }
     }
 }
@@ -172,7 +175,8 @@ Result<std::vector<fs::path>> stagedFiles(const fs::path& root)
 {
     std::vector<fs::path> files;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
         if (it->is_regular_file())
             files.push_back(it->path().lexically_relative(root));
     if (ec)
@@ -289,7 +293,7 @@ Result<void> recoverOne(const fs::path& staging, const fs::path& dataFolder)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 StagingFolder::StagingFolder(const fs::path& dataFolder)
 {
@@ -307,7 +311,8 @@ StagingFolder::~StagingFolder()
         removeStaging(path_);
 }
 
-Result<void> commitStaging(const StagingFolder& staging, const fs::path& dataFolder, std::span<const std::string> removals)
+Result<void> commitStaging(const StagingFolder& staging, const fs::path& dataFolder,
+                           std::span<const std::string> removals)
 {
     const auto files = stagedFiles(staging.newFiles());
     if (!files)
@@ -349,4 +354,4 @@ Result<void> recoverInterruptedImports(const fs::path& dataFolder)
     return result;
 }
 
-}  // namespace marovel
+} // namespace marovel

@@ -15,8 +15,8 @@
 
 #include <filesystem>
 #include <span>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 namespace marovel {
 
@@ -31,7 +31,7 @@ public:
     StagingFolder& operator=(const StagingFolder&) = delete;
 
     bool created() const { return created_; }
-    std::error_code error() const { return error_; }  // why it could not be created
+    std::error_code error() const { return error_; } // why it could not be created
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path newFiles() const { return path_ / "new"; }
 
@@ -52,4 +52,4 @@ Result<void> commitStaging(const StagingFolder& staging, const std::filesystem::
 // removes staging folders left by imports that died. The caller holds the data-folder lock.
 Result<void> recoverInterruptedImports(const std::filesystem::path& dataFolder);
 
-}  // namespace marovel
+} // namespace marovel

@@ -89,7 +89,7 @@ TEST_F(ImportCrashCli, StoppedBetweenRenamesIsFinishedByTheNextUse)
         }
         expectWholeDayAfterNextUse("exit before rename " + std::to_string(n));
         EXPECT_EQ(snapshot(work()), newDay) << n;
-        EXPECT_EQ(std::ranges::count(out(), '\n'), 5);  // races lists the new day
+        EXPECT_EQ(std::ranges::count(out(), '\n'), 5); // races lists the new day
     }
 }
 
@@ -134,4 +134,4 @@ TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
 }
 #endif
 
-}  // namespace
+} // namespace

@@ -18,7 +18,8 @@ TEST(ReadFile, FolderOrMissingFileFailsNamingIt)
     EXPECT_EQ(folder.error().message, "ファイルを読み込めません: " + tmp.path().string() + "（フォルダです）");
     const auto missing = readFile(tmp.path() / "missing.ods");
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message, "ファイルを読み込めません: " + (tmp.path() / "missing.ods").string() + "（見つかりません）");
+    EXPECT_EQ(missing.error().message,
+              "ファイルを読み込めません: " + (tmp.path() / "missing.ods").string() + "（見つかりません）");
 }
 
 TEST(SystemReason, CommonCausesInJapaneseOthersAsTheSystemSays)
@@ -52,7 +53,8 @@ TEST(WriteFileAtomic, ReplacedFileKeepsItsPermissions)
 TEST(WriteFileAtomic, OrphanedTemporariesOfTheTargetAreRemoved)
 {
     TempDir tmp;
-    for (const char* name : {"kaime.kmi.tmp123456_7", "kaime.kmi.tmp9", "kaime.kmi.tmpx", "kaime.kmi.tmp", "other.kmi.tmp1_2"})
+    for (const char* name :
+         {"kaime.kmi.tmp123456_7", "kaime.kmi.tmp9", "kaime.kmi.tmpx", "kaime.kmi.tmp", "other.kmi.tmp1_2"})
         writeBytes(tmp.path() / name, "left");
 
     ASSERT_TRUE(writeFileAtomic(tmp.path() / "kaime.kmi", "bets"));
@@ -63,5 +65,5 @@ TEST(WriteFileAtomic, OrphanedTemporariesOfTheTargetAreRemoved)
     EXPECT_EQ(names, (std::set<std::string>{"kaime.kmi", "kaime.kmi.tmpx", "kaime.kmi.tmp", "other.kmi.tmp1_2"}));
 }
 
-}  // namespace
-}  // namespace marovel
+} // namespace
+} // namespace marovel

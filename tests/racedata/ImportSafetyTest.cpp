@@ -81,7 +81,8 @@ TEST_F(ImportSafety, FailedRenameUndoesTheFilesAlreadyMoved)
         setenv("MAROVEL_TEST_COMMIT_STOP", stop, 1);
         const auto result = import(file);
         ASSERT_FALSE(result) << stop;
-        EXPECT_TRUE(result.error().message.starts_with("ファイルを書き込めません: " + data().string())) << result.error().message;
+        EXPECT_TRUE(result.error().message.starts_with("ファイルを書き込めません: " + data().string()))
+            << result.error().message;
         EXPECT_NE(result.error().message.find("（入出力エラーです）"), std::string::npos) << result.error().message;
         EXPECT_EQ(snapshot(data()), before) << stop;
     }
@@ -96,7 +97,7 @@ TEST_F(ImportSafety, FailedRenameUndoesTheFilesAlreadyMoved)
 TEST_F(ImportSafety, StaleStagingFoldersAreRemoved)
 {
     writeBytes(data() / ".import-1-0" / "new" / std::string(HorseFileName), "half");
-    writeBytes(data() / ".import-2-0" / "journal", "marovel-import-journal 1\np\t\tzyp_uma.uq2\n");  // no end line
+    writeBytes(data() / ".import-2-0" / "journal", "marovel-import-journal 1\np\t\tzyp_uma.uq2\n"); // no end line
     writeBytes(data() / ".import-2-0" / "new" / std::string(HorseFileName), "half");
     fs::create_directories(data() / ".import-3-0");
 
@@ -117,8 +118,8 @@ TEST_F(ImportSafety, SecondImportWaitsForTheLockThenFails)
     const auto result = import(file, std::chrono::milliseconds(100));
 
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().message,
-              "データフォルダ「" + data().string() + "」は別の取り込みが使用中です。しばらくしてからもう一度お試しください。");
+    EXPECT_EQ(result.error().message, "データフォルダ「" + data().string() +
+                                          "」は別の取り込みが使用中です。しばらくしてからもう一度お試しください。");
     EXPECT_EQ(snapshot(data()), before);
     holder.release();
     EXPECT_TRUE(import(file));
@@ -132,10 +133,12 @@ TEST_F(ImportSafety, LinkLeadingOutsideIsRefusedBeforeAnythingIsMade)
     fs::create_directory_symlink(tmp.path() / "outside", data() / "link");
     before = snapshot(data());
 
-    const auto result = import(archive({{"zyp_ods.uq2", "odds"}, {"a/b/c.txt", "new folders"}, {"link/sub/evil.txt", "evil"}}));
+    const auto result =
+        import(archive({{"zyp_ods.uq2", "odds"}, {"a/b/c.txt", "new folders"}, {"link/sub/evil.txt", "evil"}}));
 
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error().message.find("データフォルダの外を指すリンク"), std::string::npos) << result.error().message;
+    EXPECT_NE(result.error().message.find("データフォルダの外を指すリンク"), std::string::npos)
+        << result.error().message;
     EXPECT_TRUE(fs::is_empty(tmp.path() / "outside"));
     EXPECT_EQ(snapshot(data()), before);
     EXPECT_FALSE(hasStagingFolder(data()));
@@ -171,17 +174,20 @@ std::vector<LhaMember> manyMembers(int count)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedArchive,
-    ::testing::Values(
-        RefusedArchiveCase{"SameName", {{"zyp_ods.uq2", "first"}, {"zyp_ods.uq2", "second"}},
-                           "1005 : 書庫に同じ名前のファイルが複数あります: zyp_ods.uq2"},
-        RefusedArchiveCase{"NamesDifferingInCase", {{"zyp_ods.uq2", "first"}, {"ZYP_ODS.UQ2", "second"}},
-                           "書庫に同じ名前のファイルが複数あります: ZYP_ODS.UQ2"},
-        RefusedArchiveCase{"SameFolderOtherSeparator", {{"zyp_ods.uq2", "o"}, {"Notes/a.txt", "1"}, {"notes\\A.txt", "2"}},
-                           "書庫に同じ名前のファイルが複数あります: notes"},
-        RefusedArchiveCase{"TooManyMembers", manyMembers(MaxArchiveMembers + 1),
-                           "1006 : 書庫のファイルが多すぎます（1000 個を超えています）: hb261213.lzh"},
-        RefusedArchiveCase{"NameNotShiftJis", {{"zyp_ods.uq2", "o"}, {"bad\x81\x7F\xFF.txt", "x"}},
-                           "書庫のファイル名を Shift-JIS として読めません: bad\\x81\\x7F\\xFF.txt"}),
+    ::testing::Values(RefusedArchiveCase{"SameName",
+                                         {{"zyp_ods.uq2", "first"}, {"zyp_ods.uq2", "second"}},
+                                         "1005 : 書庫に同じ名前のファイルが複数あります: zyp_ods.uq2"},
+                      RefusedArchiveCase{"NamesDifferingInCase",
+                                         {{"zyp_ods.uq2", "first"}, {"ZYP_ODS.UQ2", "second"}},
+                                         "書庫に同じ名前のファイルが複数あります: ZYP_ODS.UQ2"},
+                      RefusedArchiveCase{"SameFolderOtherSeparator",
+                                         {{"zyp_ods.uq2", "o"}, {"Notes/a.txt", "1"}, {"notes\\A.txt", "2"}},
+                                         "書庫に同じ名前のファイルが複数あります: notes"},
+                      RefusedArchiveCase{"TooManyMembers", manyMembers(MaxArchiveMembers + 1),
+                                         "1006 : 書庫のファイルが多すぎます（1000 個を超えています）: hb261213.lzh"},
+                      RefusedArchiveCase{"NameNotShiftJis",
+                                         {{"zyp_ods.uq2", "o"}, {"bad\x81\x7F\xFF.txt", "x"}},
+                                         "書庫のファイル名を Shift-JIS として読めません: bad\\x81\\x7F\\xFF.txt"}),
     [](const auto& info) { return info.param.name; });
 
 // Exactly as many members as allowed still import.
@@ -217,13 +223,14 @@ TEST_F(ImportSafety, WriteFailureNamesTheDataFileAndTheReason)
     close(pipeEnds[0]);
     waitpid(child, nullptr, 0);
 
-    EXPECT_NE(message.find("ファイルを書き込めません: " + (data() / HorseFileName).string() + "（ファイルが大きすぎます）"),
-              std::string::npos)
+    EXPECT_NE(
+        message.find("ファイルを書き込めません: " + (data() / HorseFileName).string() + "（ファイルが大きすぎます）"),
+        std::string::npos)
         << message;
     EXPECT_EQ(message.find(".import-"), std::string::npos) << message;
     EXPECT_EQ(snapshot(data()), before);
 }
 #endif
 
-}  // namespace
-}  // namespace marovel
+} // namespace
+} // namespace marovel
