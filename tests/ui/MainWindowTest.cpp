@@ -210,6 +210,19 @@ private slots:
         QCOMPARE(w->currentRace(), -1);
     }
 
+    // A race-day file that cannot be read is named at start with the reason; no race is shown.
+    void unreadableDayFileIsNamedAtStart()
+    {
+        box_->writeSampleDay(2);
+        const auto horses = box_->dataFolder() / std::string(HorseFileName);
+        std::filesystem::remove(horses);
+        std::filesystem::create_directories(horses);
+        auto w = open();
+        QCOMPARE(prompter_->errors,
+                 QStringList(u"ファイルを読み込めません: "_qs + QString::fromStdString(horses.string()) + u"（フォルダです）"_qs));
+        QCOMPARE(w->currentRace(), -1);
+    }
+
     // A drop that arrives while an import runs (its gauge serves the event queue) is imported
     // after it, not thrown away: the second day is the one left on screen.
     void dropDuringImportIsImportedAfterIt()
