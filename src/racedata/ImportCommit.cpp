@@ -210,7 +210,7 @@ Result<std::vector<Step>> planSteps(const std::vector<fs::path>& files, std::spa
         if (linkError)
             fs::copy_file(target, kept, linkError);
         if (linkError)
-            return fail(ErrorCode::Io, writeErrorMessage(kept, linkError), linkError);
+            return fail(ErrorCode::Io, writeErrorMessage(target, linkError), linkError);
         return {};
     };
     fs::create_directory(staging / "old", ec);
@@ -257,20 +257,15 @@ Result<std::vector<Step>> planSteps(const std::vector<fs::path>& files, std::spa
     return folders;
 }
 
-Result<void> writeJournal(const fs::path& staging, const std::vector<Step>& steps)
+// A failure there names the data folder: the staging folder means nothing to the user.
+Result<void> writeJournal(const fs::path& staging, const std::vector<Step>& steps, const fs::path& dataFolder)
 {
     const fs::path journal = staging / JournalName;
-    const fs::path temp = staging / "journal.tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << journalText(steps);
-        out.close();
-        if (!out)
-            return fail(ErrorCode::Io, writeErrorMessage(journal, lastSystemError()));
+    if (auto r = writeFileAtomic(journal, journalText(steps)); !r) {
+        const auto cause = r.error().cause;
+        return fail(ErrorCode::Io, cause ? writeErrorMessage(dataFolder, cause) : writeErrorMessage(dataFolder), cause);
     }
-    flushToDisk(temp);
-    if (auto r = replaceFile(temp, journal); !r)
-        return r;
+    flushToDisk(journal);
     flushToDisk(staging);
     return {};
 }
@@ -323,7 +318,7 @@ Result<void> commitStaging(const StagingFolder& staging, const fs::path& dataFol
     // The new files must be on the disk before the journal says they can be moved in.
     for (const auto& rel : *files)
         flushToDisk(staging.newFiles() / rel);
-    if (auto r = writeJournal(staging.path(), *steps); !r)
+    if (auto r = writeJournal(staging.path(), *steps, dataFolder); !r)
         return r;
     std::error_code ec;
     fs::path failed;
