@@ -18,10 +18,19 @@ namespace marovel {
 
 void TfrmMarovel::ImportArchive(const QString& archivePath)
 {
-    // The gauge serves the event queue, so a second drop could arrive mid-import: it waits its turn.
+    // The gauge serves the event queue, so a second drop or open can arrive mid-import: it is
+    // queued here and imported when the one under way has ended.
+    pendingImports_.append(archivePath);
     if (importing_)
         return;
     importing_ = true;
+    while (!pendingImports_.isEmpty())
+        importOne(pendingImports_.takeFirst());
+    importing_ = false;
+}
+
+void TfrmMarovel::importOne(const QString& archivePath)
+{
     ImportProgress progress;
     progress.onProgress = [this](int percent) {
         gauData->setValue(percent < 0 ? 0 : percent);
@@ -29,7 +38,6 @@ void TfrmMarovel::ImportArchive(const QString& archivePath)
     };
     auto result = marovel::ImportArchive(toPath(archivePath), env_.folders.dataFolder, day_, progress);
     gauData->setValue(0);
-    importing_ = false;
     if (!result) {
         prompter().error(this, QString::fromStdString(result.error().message));
         return;

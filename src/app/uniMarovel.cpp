@@ -4,6 +4,7 @@
 #include "app/ShellRules.h"
 #include "index/UserOdds.h"
 #include "ui/HintTimes.h"
+#include "racedata/DataFolder.h"
 #include "ui/Prompter.h"
 #include "ui/RaceGrid.h"
 #include "ui/uniAbout.h"
@@ -172,8 +173,15 @@ void TfrmMarovel::FormFirstShow()
         ImportArchive(env_.arguments.front());
     const auto& data = env_.folders.dataFolder;
     std::error_code ec;
-    if (std::filesystem::exists(data / RaceFileName, ec) && std::filesystem::exists(data / HorseFileName, ec) &&
-        LoadDataSet(day_, data)) {
+    // An import that was interrupted is finished (or undone) before the day is read.
+    Result<bool> loaded = false;
+    if (auto lock = OpenDataFolder(data); !lock)
+        loaded = std::unexpected(lock.error());
+    else if (std::filesystem::exists(data / RaceFileName, ec) && std::filesystem::exists(data / HorseFileName, ec))
+        loaded = ReadDataSet(day_, data);
+    if (!loaded) {
+        prompter().error(this, QString::fromStdString(loaded.error().message));
+    } else if (*loaded) {
         rebuildRaceMenu();
         showDroppedLines();
         ShowRace(0);

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -87,6 +88,8 @@ public:
     const Deployment& deployment() const { return deployment_; }
     const std::string& deploymentError() const { return deploymentError_; }
     AppSettings& settings() { return settings_; }
+    // Imports now, or after the import under way when one runs (its gauge serves the event
+    // queue, so a drop or an open can arrive meanwhile).
     void ImportArchive(const QString& archivePath);
     // Closes the splash screen when this window first becomes active.
     void setSplash(QWidget* splash) { splash_ = splash; }
@@ -142,6 +145,7 @@ private:
     void Grid1CanSort(int column);
     void Grid1ComboCloseUp();
     void openDataDialog();
+    void importOne(const QString& archivePath);
     void askPayPerFile();
     void showVersion();
     void showPlaceholder();
@@ -169,6 +173,7 @@ private:
     bool started_ = false;
     bool rolledUp_ = false;
     bool importing_ = false;
+    QStringList pendingImports_;  // arrived during an import, imported after it in order
     QPointer<QWidget> splash_;
     // The outer frame last asked for, placed again once the window manager's frame is known.
     std::optional<QRect> wantedFrame_;

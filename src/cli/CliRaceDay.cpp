@@ -1,6 +1,7 @@
 #include "cli/CliRaceDay.h"
 
 #include "index/IniFile.h"
+#include "racedata/DataFolder.h"
 #include "racedata/ZypHen.h"
 
 #include <cstdlib>
@@ -35,8 +36,10 @@ bool storedFlag(const IniFile& settings, std::string_view key)
 
 RaceDayData loadRaceDay(const std::filesystem::path& folder)
 {
+    // An interrupted import is finished first, and none can commit while the files are read.
+    const FolderLock lock = orFail(OpenDataFolder(folder));
     RaceDayData day;
-    if (!LoadDataSet(day, folder) || day.raceCount == 0)
+    if (!orFail(ReadDataSet(day, folder)) || day.raceCount == 0)
         throw Failure{"データフォルダ「" + folder.string() + "」にレースデータがありません。"};
     if (const std::string dropped = DroppedLinesMessage(day); !dropped.empty())
         std::cerr << dropped << '\n';

@@ -1,5 +1,6 @@
 #include "cli/CliCommon.h"
 
+#include "racedata/DataFolder.h"
 #include "racedata/FileIo.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ void installTables(const Context& ctx, const InstallTablesOptions& options)
     const std::vector<fs::path> tables = courseTablesIn(source);
     if (tables.empty())
         throw Failure{"フォルダ「" + source.string() + "」にコーステーブルがありません。"};
+    const FolderLock lock = orFail(OpenDataFolder(ctx.dataDir()));
     const fs::path target = ctx.dataDir() / "Data";
     std::vector<std::string> contents;
     for (const fs::path& table : tables)

@@ -31,12 +31,13 @@ Date todaysDate()
 Result<RaceContext> raceContext(const RaceDayData& day, int race)
 {
     const RecordView line(day.raceLines[race]);
+    const auto where = [&](const Error& e) { return std::unexpected(InRecord(e, RaceFileName, race, day.races[race])); };
     const auto year = line.strictInteger(layout::race::Year);
-    if (!year) return std::unexpected(year.error());
+    if (!year) return where(year.error());
     const auto month = line.strictInteger(layout::race::Month);
-    if (!month) return std::unexpected(month.error());
+    if (!month) return where(month.error());
     const auto dayOfMonth = line.strictInteger(layout::race::Day);
-    if (!dayOfMonth) return std::unexpected(dayOfMonth.error());
+    if (!dayOfMonth) return where(dayOfMonth.error());
     RaceContext context;
     context.raceDate = Date(std::chrono::year(*year), std::chrono::month(unsigned(*month)), std::chrono::day(unsigned(*dayOfMonth)));
     context.surfaceName = day.races[race].surfaceName;
@@ -141,7 +142,7 @@ Result<ComputedRace> ComputeRace(const RaceDayData& day, int raceIndex, const st
         TBachu runner = AnalyseRunner(info.horse, *context);
         const auto weight = info.entry.strictInteger(layout::entry::WeightCarried);
         if (!weight)
-            return std::unexpected(weight.error());
+            return std::unexpected(InRecord(weight.error(), EntryFileName, range->first + h - 1, race.info, h));
         runner.weight = FormatOneDecimal(*weight / 10.0);
         runner.jockey = info.entry.trimmed(layout::entry::Jockey);
         runner.rating = info.entry.integer(layout::entry::Rating);

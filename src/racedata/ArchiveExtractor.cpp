@@ -1,14 +1,16 @@
 #include "racedata/ArchiveExtractor.h"
 
 #include "racedata/ArchiveImport.h"
+#include "racedata/FileIo.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <clocale>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 
 namespace marovel {
@@ -17,7 +19,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // Codes of the refusals made here; libarchive's own failures carry its errno (or -1).
-enum RefusalCode { UnsafeName = 1001, NotAFile = 1002, TooLarge = 1003, WriteFailed = 1004 };
+enum RefusalCode {
+    UnsafeName = 1001,
+    NotAFile = 1002,
+    TooLarge = 1003,
+    WriteFailed = 1004,
+    DuplicateName = 1005,
+    TooManyMembers = 1006,
+    UnreadableName = 1007,
+};
 
 constexpr size_t ReadBlockSize = 64 * 1024;
 
@@ -35,6 +45,34 @@ void ensureUtf8Ctype()
             return;
 }
 
+// The name as it is compared for duplicates: separators unified and ASCII letters folded, since
+// names that differ only in case are one file on a Windows disk.
+std::string foldedName(const fs::path& rel)
+{
+    const auto generic = rel.generic_u8string();
+    std::string name(generic.begin(), generic.end());
+    std::ranges::transform(name, name.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return name;
+}
+
+// Bytes that are not printable ASCII shown as \xHH, so that any name can be shown.
+std::string escapedBytes(std::string_view raw)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string text;
+    for (const char ch : raw) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            text += ch;
+        } else {
+            text += "\\x";
+            text += hex[c >> 4];
+            text += hex[c & 0xF];
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string utf8Name(const fs::path& p)
@@ -47,11 +85,11 @@ fs::path pathFromUtf8(std::string_view s) { return fs::path(std::u8string(s.begi
 
 class ArchiveReader {
 public:
-    explicit ArchiveReader(const fs::path& file) : a_(archive_read_new())
+    explicit ArchiveReader(const fs::path& file, const char* options = "lha:hdrcharset=CP932") : a_(archive_read_new())
     {
         archive_read_support_format_lha(a_);
         archive_read_support_format_zip(a_);
-        archive_read_set_options(a_, "lha:hdrcharset=CP932");
+        archive_read_set_options(a_, options);
 #ifdef _WIN32
         status_ = archive_read_open_filename_w(a_, file.c_str(), ReadBlockSize);
 #else
@@ -79,6 +117,30 @@ private:
     int status_ = ARCHIVE_FATAL;
 };
 
+// The bytes of member index's name as the archive holds them. libarchive keeps no bytes of a name
+// it could not convert; read as Latin-1 every byte converts, and each character is one byte.
+std::string rawMemberName(const fs::path& archiveFile, int index)
+{
+    ArchiveReader reader(archiveFile, "lha:hdrcharset=ISO-8859-1");
+    archive_entry* entry = nullptr;
+    for (int i = 0; reader.opened() && archive_read_next_header(reader.get(), &entry) >= ARCHIVE_WARN; ++i) {
+        if (i < index)
+            continue;
+        const char* latin1 = archive_entry_pathname_utf8(entry);
+        std::string bytes;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(latin1 ? latin1 : ""); *p; ++p) {
+            if (*p < 0x80) {
+                bytes += static_cast<char>(*p);
+            } else if (p[1]) {
+                bytes += static_cast<char>(((p[0] & 0x03) << 6) | (p[1] & 0x3F));
+                ++p;
+            }
+        }
+        return bytes;
+    }
+    return {};
+}
+
 // The member's place inside the extraction folder, or nothing when the name could reach outside
 // it: absolute names, drive letters, ".." parts. Both slashes count as separators, as on Windows.
 std::optional<fs::path> safeRelativePath(std::string_view name)
@@ -101,8 +163,9 @@ std::optional<fs::path> safeRelativePath(std::string_view name)
     return rel;
 }
 
-ArchiveExtractor::ArchiveExtractor(fs::path folder, std::function<void(int)> onProgress)
-    : folder_(std::move(folder)), onProgress_(std::move(onProgress))
+ArchiveExtractor::ArchiveExtractor(fs::path folder, std::function<void(int)> onProgress, fs::path shownFolder)
+    : folder_(std::move(folder)), shownFolder_(shownFolder.empty() ? folder_ : std::move(shownFolder)),
+      onProgress_(std::move(onProgress))
 {
 }
 
@@ -119,18 +182,33 @@ void ArchiveExtractor::extract(const fs::path& archiveFile)
     std::error_code ec;
     archiveSize_ = static_cast<std::int64_t>(fs::file_size(archiveFile, ec));
     lastPercent_ = -1;
+    namesSeen_.clear();
     report(0);
     ArchiveReader reader(archiveFile);
     if (!reader.opened()) {
         errors_.push_back(reader.error(utf8Name(archiveFile.filename())));
         return;
     }
-    for (;;) {
+    for (int members = 0;; ++members) {
         archive_entry* entry = nullptr;
         const int r = archive_read_next_header(reader.get(), &entry);
         if (r == ARCHIVE_EOF)
             break;
+        if (members == MaxArchiveMembers) {
+            errors_.push_back({TooManyMembers, "書庫のファイルが多すぎます（" + std::to_string(MaxArchiveMembers) +
+                                                   " 個を超えています）: " + utf8Name(archiveFile.filename())});
+            return;
+        }
         if (r != ARCHIVE_OK) {
+            // A name that is not Shift-JIS: said in Japanese, with its bytes, instead of
+            // libarchive's English.
+            if (entry && archive_errno(reader.get()) == EILSEQ) {
+                errors_.push_back({UnreadableName, "書庫のファイル名を Shift-JIS として読めません: " +
+                                                       escapedBytes(rawMemberName(archiveFile, members))});
+                if (r == ARCHIVE_WARN)
+                    continue;
+                return;
+            }
             errors_.push_back(reader.error());
             // Only a warning leaves a usable entry; anything else (a retry too) ends this archive.
             if (r != ARCHIVE_WARN)
@@ -142,12 +220,22 @@ void ArchiveExtractor::extract(const fs::path& archiveFile)
     report(100);
 }
 
+// rel, with any link on the way resolved, stays inside the extraction folder.
+bool ArchiveExtractor::insideFolder(const fs::path& rel) const
+{
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(folder_, ec);
+    const fs::path resolved = fs::weakly_canonical(folder_ / rel, ec);
+    const fs::path inside = resolved.lexically_relative(folder);
+    return !ec && !inside.empty() && *inside.begin() != ".." && *inside.begin() != ".";
+}
+
 bool ArchiveExtractor::extractEntry(ArchiveReader& reader, archive_entry* entry)
 {
     const char* rawName = archive_entry_pathname_utf8(entry);
     const std::string name = rawName ? rawName : "";
     const auto rel = safeRelativePath(name);
-    if (!rel) {
+    if (!rel || !insideFolder(*rel)) {
         errors_.push_back({UnsafeName, "データフォルダの外を指す名前は展開できません: " + name});
         return true;
     }
@@ -156,7 +244,7 @@ bool ArchiveExtractor::extractEntry(ArchiveReader& reader, archive_entry* entry)
         std::error_code ec;
         fs::create_directories(folder_ / *rel, ec);
         if (ec)
-            errors_.push_back({WriteFailed, "フォルダを作成できません: " + name});
+            errors_.push_back({WriteFailed, writeErrorMessage(shownFolder_ / *rel, ec)});
         return true;
     }
     if (type != AE_IFREG || archive_entry_hardlink(entry) != nullptr) {
@@ -167,18 +255,36 @@ bool ArchiveExtractor::extractEntry(ArchiveReader& reader, archive_entry* entry)
         errors_.push_back({TooLarge, "大きすぎるファイルは展開できません: " + name});
         return true;
     }
-    return writeData(reader, name, folder_ / *rel);
-}
-
-bool ArchiveExtractor::writeData(ArchiveReader& reader, const std::string& name, const fs::path& target)
-{
-    std::error_code ec;
-    fs::create_directories(target.parent_path(), ec);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        errors_.push_back({WriteFailed, "ファイルを書き込めません: " + name});
+    // Extracting with overwrite would let the last of two same-named members win unnoticed.
+    if (!namesSeen_.insert(foldedName(*rel)).second) {
+        errors_.push_back({DuplicateName, "書庫に同じ名前のファイルが複数あります: " + name});
         return true;
     }
+    return writeData(reader, name, *rel);
+}
+
+bool ArchiveExtractor::writeData(ArchiveReader& reader, const std::string& name, const fs::path& rel)
+{
+    const fs::path target = folder_ / rel;
+    const fs::path shown = shownFolder_ / rel;
+    std::error_code ec;
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) {
+        errors_.push_back({WriteFailed, writeErrorMessage(shown, ec)});
+        return true;
+    }
+    errno = 0;
+#ifdef _WIN32
+    std::FILE* out = _wfopen(target.c_str(), L"wb");
+#else
+    std::FILE* out = std::fopen(target.c_str(), "wb");
+#endif
+    if (!out) {
+        errors_.push_back({WriteFailed, writeErrorMessage(shown, lastSystemError())});
+        return true;
+    }
+    bool ok = true;
+    std::error_code writeError;
     std::int64_t written = 0;
     for (;;) {
         const void* buffer = nullptr;
@@ -190,24 +296,31 @@ bool ArchiveExtractor::writeData(ArchiveReader& reader, const std::string& name,
         if (r != ARCHIVE_OK) {
             errors_.push_back(reader.error(name));
             // A retry could repeat without end; only a warning lets the member go on.
-            if (r != ARCHIVE_WARN)
-                return false;
+            if (r != ARCHIVE_WARN) {
+                ok = false;
+                break;
+            }
             continue;
         }
         written += static_cast<std::int64_t>(size);
         totalWritten_ += static_cast<std::int64_t>(size);
         if (written > MaxMemberBytes || totalWritten_ > MaxImportBytes) {
             errors_.push_back({TooLarge, "大きすぎるファイルは展開できません: " + name});
-            return false;
+            ok = false;
+            break;
         }
-        out.write(static_cast<const char*>(buffer), static_cast<std::streamsize>(size));
+        errno = 0;
+        if (!writeError && std::fwrite(buffer, 1, size, out) != size)
+            writeError = lastSystemError();
         if (archiveSize_ > 0)
             report(static_cast<int>(std::min<std::int64_t>(100, archive_filter_bytes(reader.get(), -1) * 100 / archiveSize_)));
     }
-    out.close();
-    if (!out)
-        errors_.push_back({WriteFailed, "ファイルを書き込めません: " + name});
-    return true;
+    errno = 0;
+    if (std::fclose(out) != 0 && !writeError)
+        writeError = lastSystemError();
+    if (writeError)
+        errors_.push_back({WriteFailed, writeErrorMessage(shown, writeError)});
+    return ok;
 }
 
 std::vector<std::string> ListArchiveMembers(const fs::path& archiveFile)

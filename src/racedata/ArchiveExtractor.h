@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,10 @@ class ArchiveReader;
 
 class ArchiveExtractor {
 public:
-    // onProgress gets 0..100 for each archive extracted.
-    ArchiveExtractor(std::filesystem::path folder, std::function<void(int)> onProgress);
+    // onProgress gets 0..100 for each archive extracted. Messages name a member's place under
+    // shownFolder (the data folder the files are for), not the private folder written to.
+    ArchiveExtractor(std::filesystem::path folder, std::function<void(int)> onProgress,
+                     std::filesystem::path shownFolder = {});
 
     void extract(const std::filesystem::path& archiveFile);
     const std::vector<ExtractionError>& errors() const { return errors_; }
@@ -33,10 +36,13 @@ public:
 private:
     // False when the archive cannot be read any further.
     bool extractEntry(ArchiveReader& reader, archive_entry* entry);
-    bool writeData(ArchiveReader& reader, const std::string& name, const std::filesystem::path& target);
+    bool writeData(ArchiveReader& reader, const std::string& name, const std::filesystem::path& rel);
+    bool insideFolder(const std::filesystem::path& rel) const;
     void report(int percent);
 
     std::filesystem::path folder_;
+    std::filesystem::path shownFolder_;
+    std::set<std::string> namesSeen_;  // members of the archive being read, folded for comparing
     std::function<void(int)> onProgress_;
     std::vector<ExtractionError> errors_;
     std::int64_t archiveSize_ = 0;

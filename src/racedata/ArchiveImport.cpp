@@ -2,12 +2,12 @@
 
 #include "racedata/ArchiveExtractor.h"
 #include "racedata/Cp932.h"
+#include "racedata/DataFolder.h"
 #include "racedata/FileIo.h"
+#include "racedata/ImportCommit.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <optional>
 
 namespace marovel {
@@ -60,34 +60,6 @@ std::optional<fs::path> companionOddsArchive(const fs::path& archiveFile)
     return std::nullopt;
 }
 
-// A private folder inside the data folder for one import; removed with everything in it.
-class StagingFolder {
-public:
-    explicit StagingFolder(const fs::path& dataFolder)
-    {
-        static std::atomic<unsigned> counter{0};
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = dataFolder / (".import-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-        std::error_code ec;
-        created_ = fs::create_directory(path_, ec) && !ec;
-    }
-    ~StagingFolder()
-    {
-        std::error_code ec;
-        if (created_)
-            fs::remove_all(path_, ec);
-    }
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-
-    bool created() const { return created_; }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-    bool created_ = false;
-};
-
 bool fileExists(const fs::path& p)
 {
     std::error_code ec;
@@ -95,104 +67,38 @@ bool fileExists(const fs::path& p)
 }
 
 // Turns the extracted files into the four race-day files, in the order the service's deliveries
-// need: flat-rate conversions, the horse file's new name, then the special-entry files.
-Result<void> convertExtracted(const fs::path& dir)
+// need: flat-rate conversions, the horse file's new name, then the special-entry files. A failure
+// names the race-day file of the data folder that could not be made, with the system's reason:
+// the staging folder means nothing to the user.
+Result<void> convertExtracted(const fs::path& dir, const fs::path& dataFolder)
 {
-    for (const char* name : {"zyp_den1.uq3", "zyp_den2.uq3"})
-        if (fileExists(dir / name))
-            if (auto r = ConvertFlatRateFile(dir / name); !r)
+    const auto named = [&](Result<void> r, std::string_view made) -> Result<void> {
+        if (r || r.error().code != ErrorCode::Io)
+            return r;
+        Error e = r.error();
+        const fs::path shown = dataFolder / std::string(made);
+        e.message = e.cause ? writeErrorMessage(shown, e.cause) : writeErrorMessage(shown);
+        return std::unexpected(std::move(e));
+    };
+    for (const auto& [source, made] : {std::pair{"zyp_den1.uq3", RaceFileName}, std::pair{"zyp_den2.uq3", EntryFileName}})
+        if (fileExists(dir / source))
+            if (auto r = named(ConvertFlatRateFile(dir / source), made); !r)
                 return r;
     if (fileExists(dir / "zyp_uma.uq3"))
-        if (auto r = replaceFile(dir / "zyp_uma.uq3", dir / HorseFileName); !r)
+        if (auto r = named(replaceFile(dir / "zyp_uma.uq3", dir / HorseFileName), HorseFileName); !r)
             return r;
     if (fileExists(dir / "zyp_ods.uq3")) {
-        if (auto r = ConvertFlatRateFile(dir / "zyp_ods.uq3"); !r)
+        if (auto r = named(ConvertFlatRateFile(dir / "zyp_ods.uq3"), OddsFileName); !r)
             return r;
         std::error_code ec;
         fs::remove(dir / "zyp_ods2.uq3", ec);
     }
     if (fileExists(dir / "zyp_tok1.uq2"))
-        if (auto r = replaceFile(dir / "zyp_tok1.uq2", dir / RaceFileName); !r)
+        if (auto r = named(replaceFile(dir / "zyp_tok1.uq2", dir / RaceFileName), RaceFileName); !r)
             return r;
     if (fileExists(dir / "zyp_tok2.uq2"))
-        if (auto r = replaceFile(dir / "zyp_tok2.uq2", dir / EntryFileName); !r)
+        if (auto r = named(replaceFile(dir / "zyp_tok2.uq2", dir / EntryFileName), EntryFileName); !r)
             return r;
-    return {};
-}
-
-bool isInside(const fs::path& target, const fs::path& folder)
-{
-    std::error_code ec;
-    const auto t = fs::weakly_canonical(target, ec);
-    const auto f = fs::weakly_canonical(folder, ec);
-    const auto rel = t.lexically_relative(f);
-    return !ec && !rel.empty() && *rel.begin() != "..";
-}
-
-Result<std::vector<fs::path>> stagedFiles(const fs::path& staging)
-{
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(staging, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        if (it->is_regular_file())
-            files.push_back(it->path().lexically_relative(staging));
-    if (ec)
-        return fail(ErrorCode::Io, writeErrorMessage(staging));
-    return files;
-}
-
-// A file moved into the data folder, and the file it replaced (empty: there was none).
-struct MovedFile {
-    fs::path target;
-    fs::path kept;
-};
-
-void rollBack(const std::vector<MovedFile>& moved)
-{
-    std::error_code ec;
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-        if (it->kept.empty())
-            fs::remove(it->target, ec);
-        else
-            (void)replaceFile(it->kept, it->target);
-    }
-}
-
-// Moves every extracted file over its place in the data folder, all or none. What can be checked
-// is checked before the first move; each replaced file is kept (a hard link, else a copy) until
-// every move has succeeded, and put back when one fails.
-Result<void> commitExtracted(const fs::path& staging, const fs::path& dataFolder)
-{
-    const auto files = stagedFiles(staging);
-    if (!files)
-        return std::unexpected(files.error());
-    std::error_code ec;
-    for (const auto& rel : *files) {
-        const fs::path target = dataFolder / rel;
-        fs::create_directories(target.parent_path(), ec);
-        if (ec || (fileExists(target) && !fs::is_regular_file(target, ec)) || !isInside(target, dataFolder))
-            return fail(ErrorCode::Io, writeErrorMessage(target));
-    }
-    StagingFolder backup(dataFolder);
-    if (!backup.created())
-        return fail(ErrorCode::Io, writeErrorMessage(dataFolder));
-    std::vector<MovedFile> moved;
-    for (const auto& rel : *files) {
-        MovedFile m{dataFolder / rel, {}};
-        ec.clear();
-        if (fileExists(m.target)) {
-            m.kept = backup.path() / std::to_string(moved.size());
-            fs::create_hard_link(m.target, m.kept, ec);
-            if (ec)
-                fs::copy_file(m.target, m.kept, ec);
-        }
-        if (ec || !replaceFile(staging / rel, m.target)) {
-            rollBack(moved);
-            return fail(ErrorCode::Io, writeErrorMessage(m.target));
-        }
-        moved.push_back(std::move(m));
-    }
     return {};
 }
 
@@ -257,11 +163,15 @@ Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& 
     if (!holdsRaceDayFile(ListArchiveMembers(archiveFile)))
         return fail(ErrorCode::NotDataArchive, std::string(NoDataMessage));
     fs::create_directories(dataFolder, ec);
+    // Held to the end: a second import waits, and nobody reads a half-committed day.
+    auto lock = OpenDataFolder(dataFolder, progress.lockWait);
+    if (!lock)
+        return std::unexpected(lock.error());
     StagingFolder staging(dataFolder);
     if (!staging.created())
-        return fail(ErrorCode::Io, writeErrorMessage(dataFolder));
+        return fail(ErrorCode::Io, writeErrorMessage(dataFolder, staging.error()), staging.error());
 
-    ArchiveExtractor extractor(staging.path(), progress.onProgress);
+    ArchiveExtractor extractor(staging.newFiles(), progress.onProgress, dataFolder);
     extractor.extract(archiveFile);
     if (const auto odds = companionOddsArchive(archiveFile); odds && !fs::equivalent(*odds, archiveFile, ec))
         extractor.extract(*odds);
@@ -270,13 +180,15 @@ Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& 
     if (!extractor.errors().empty())
         return fail(ErrorCode::Extraction, extractionMessage(extractor.errors()));
 
-    const bool oddsConverted = fileExists(staging.path() / "zyp_ods.uq3");
-    if (auto r = convertExtracted(staging.path()); !r)
+    const bool oddsConverted = fileExists(staging.newFiles() / "zyp_ods.uq3");
+    if (auto r = convertExtracted(staging.newFiles(), dataFolder); !r)
         return std::unexpected(r.error());
-    if (auto r = commitExtracted(staging.path(), dataFolder); !r)
-        return std::unexpected(r.error());
+    // A flat-rate odds delivery leaves no unused odds file behind, also from an earlier import.
+    std::vector<std::string> removals;
     if (oddsConverted)
-        fs::remove(dataFolder / "zyp_ods2.uq3", ec);
+        removals.emplace_back("zyp_ods2.uq3");
+    if (auto r = commitStaging(staging, dataFolder, removals); !r)
+        return std::unexpected(r.error());
 
     ImportResult result;
     result.raceDayLoaded = LoadDataSet(day, dataFolder);

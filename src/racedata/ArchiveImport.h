@@ -3,10 +3,12 @@
 // Importing a race day from the data service's archives (LZH, or ZIP holding the same members)
 // into the data folder, all or nothing.
 
+#include "racedata/DataFolder.h"
 #include "racedata/Error.h"
 #include "racedata/RaceDay.h"
 #include "racedata/RecordLayout.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,8 @@ namespace marovel {
 struct ImportProgress {
     // Percent of the archive being extracted (0..100); called with -1 when extraction has ended.
     std::function<void(int percent)> onProgress;
+    // How long to wait for another import into the same data folder to end.
+    std::chrono::milliseconds lockWait = DataFolderWait;
 };
 
 struct ImportResult {
@@ -51,5 +55,7 @@ std::vector<std::string> ListArchiveMembers(const std::filesystem::path& archive
 // import together.
 inline constexpr std::int64_t MaxMemberBytes = 64LL << 20;
 inline constexpr std::int64_t MaxImportBytes = 256LL << 20;
+// A race day is a handful of files; thousands of members are a bomb, not a delivery.
+inline constexpr int MaxArchiveMembers = 1000;
 
 }  // namespace marovel

@@ -1,5 +1,8 @@
 #include "racedata/DataFolder.h"
 
+#include "racedata/FileIo.h"
+#include "racedata/ImportCommit.h"
+
 #include <cstdlib>
 #include <system_error>
 
@@ -38,6 +41,22 @@ fs::path defaultDataFolder(const fs::path& programFolder)
             return folder;
     }
     return programFolder;
+}
+
+Result<FolderLock> OpenDataFolder(const fs::path& folder, std::chrono::milliseconds wait)
+{
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        return FolderLock();
+    FolderLock lock = FolderLock::acquire(folder, wait, ec);
+    if (ec == std::errc::device_or_resource_busy)
+        return fail(ErrorCode::Io,
+                    "データフォルダ「" + folder.string() + "」は別の取り込みが使用中です。しばらくしてからもう一度お試しください。");
+    if (ec)
+        return fail(ErrorCode::Io, readErrorMessage(folder, ec), ec);
+    if (auto r = recoverInterruptedImports(folder); !r)
+        return std::unexpected(r.error());
+    return lock;
 }
 
 }  // namespace marovel

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <string>
+#include <system_error>
 
 namespace marovel {
 
@@ -22,14 +23,15 @@ enum class ErrorCode {
 struct Error {
     ErrorCode code = ErrorCode::Other;
     std::string message;  // UTF-8
+    std::error_code cause{};  // the system's error behind an Io failure, when there is one
 };
 
 template <class T>
 using Result = std::expected<T, Error>;
 
-inline std::unexpected<Error> fail(ErrorCode code, std::string message)
+inline std::unexpected<Error> fail(ErrorCode code, std::string message, std::error_code cause = {})
 {
-    return std::unexpected(Error{code, std::move(message)});
+    return std::unexpected(Error{code, std::move(message), cause});
 }
 
 }  // namespace marovel

@@ -3,34 +3,106 @@
 #include "racedata/Cp932.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace marovel {
 namespace fs = std::filesystem;
 
+std::error_code lastSystemError()
+{
+    const int e = errno;
+    return std::error_code(e != 0 ? e : EIO, std::generic_category());
+}
+
+std::string systemReason(std::error_code reason)
+{
+    struct Known {
+        std::errc code;
+        std::string_view text;
+    };
+    static constexpr Known known[] = {
+        {std::errc::no_space_on_device, "ディスクの空き容量が足りません"},
+        {std::errc::permission_denied, "アクセスが許可されていません"},
+        {std::errc::operation_not_permitted, "アクセスが許可されていません"},
+        {std::errc::read_only_file_system, "読み取り専用のドライブです"},
+        {std::errc::is_a_directory, "フォルダです"},
+        {std::errc::no_such_file_or_directory, "見つかりません"},
+        {std::errc::file_too_large, "ファイルが大きすぎます"},
+        {std::errc::filename_too_long, "名前が長すぎます"},
+        {std::errc::io_error, "入出力エラーです"},
+    };
+    for (const auto& k : known)
+        if (reason == k.code)
+            return std::string(k.text);
+    return reason.message();
+}
+
+std::string writeErrorMessage(const fs::path& path) { return "ファイルを書き込めません: " + path.string(); }
+
+std::string writeErrorMessage(const fs::path& path, std::error_code reason)
+{
+    return writeErrorMessage(path) + "（" + systemReason(reason) + "）";
+}
+
+std::string readErrorMessage(const fs::path& path, std::error_code reason)
+{
+    return "ファイルを読み込めません: " + path.string() + "（" + systemReason(reason) + "）";
+}
+
+namespace {
+
+std::FILE* openFile(const fs::path& path, bool forWriting)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), forWriting ? L"wb" : L"rb");
+#else
+    return std::fopen(path.c_str(), forWriting ? "wb" : "rb");
+#endif
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
 Result<std::string> readFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fail(ErrorCode::Io, "ファイルを開けません: " + path.filename().string());
-    // One block read: copying through stream iterators grows the string step by step.
-    std::string bytes;
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    bytes.resize(ec ? 0 : static_cast<size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    if (in.good() || bytes.empty()) {
-        // The size may be unknown or the file may have grown since: take whatever else there is.
-        in.clear();
-        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A folder opens as a stream on some systems and then fails deep inside the first read.
+    if (fs::is_directory(path, ec))
+        return fail(ErrorCode::Io, readErrorMessage(path, std::make_error_code(std::errc::is_a_directory)));
+    errno = 0;
+    FileHandle in(openFile(path, false));
+    if (!in)
+        {
+        const auto reason = lastSystemError();
+        return fail(ErrorCode::Io, readErrorMessage(path, reason), reason);
     }
-    if (in.bad())
-        return fail(ErrorCode::Io, "ファイルを読み込めません: " + path.filename().string());
+    std::string bytes;
+    const auto size = fs::file_size(path, ec);
+    if (!ec)
+        bytes.reserve(static_cast<size_t>(size) + 1);
+    // Read until the end rather than trusting the size: the file may grow or shrink meanwhile.
+    char block[64 * 1024];
+    for (;;) {
+        const size_t n = std::fread(block, 1, sizeof block, in.get());
+        bytes.append(block, n);
+        if (n < sizeof block)
+            break;
+    }
+    if (std::ferror(in.get()))
+        {
+        const auto reason = lastSystemError();
+        return fail(ErrorCode::Io, readErrorMessage(path, reason), reason);
+    }
     return bytes;
 }
 
@@ -60,29 +132,66 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
-std::string writeErrorMessage(const fs::path& path)
+namespace {
+
+// Temporary files are named target + ".tmp" + digits and "_": anything else is not ours.
+bool isTemporaryOf(const std::string& name, const std::string& target)
 {
-    return "ファイルを書き込めません: " + path.string();
+    const std::string head = target + ".tmp";
+    if (name.size() <= head.size() || !name.starts_with(head))
+        return false;
+    return std::ranges::all_of(std::string_view(name).substr(head.size()),
+                               [](char c) { return (c >= '0' && c <= '9') || c == '_'; });
 }
+
+// A write killed between creating its temporary file and renaming it leaves the temporary file;
+// the next write of the same target clears it away.
+void removeOrphanedTemporaries(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string target = path.filename().string();
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code ignored;
+        if (isTemporaryOf(it->path().filename().string(), target) && it->is_regular_file(ignored))
+            fs::remove(it->path(), ignored);
+    }
+}
+
+}  // namespace
 
 Result<void> writeFileAtomic(const fs::path& path, std::string_view bytes)
 {
     static std::atomic<unsigned> counter{0};
+    removeOrphanedTemporaries(path);
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     fs::path temp = path;
     temp += ".tmp" + std::to_string(stamp % 1000000) + "_" + std::to_string(counter++);
+    const auto failWith = [&](std::error_code reason) -> Result<void> {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return fail(ErrorCode::Io, writeErrorMessage(path, reason), reason);
+    };
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return fail(ErrorCode::Io, writeErrorMessage(path));
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
+        errno = 0;
+        FileHandle out(openFile(temp, true));
         if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            return fail(ErrorCode::Io, writeErrorMessage(path));
+            const auto reason = lastSystemError();
+            return fail(ErrorCode::Io, writeErrorMessage(path, reason), reason);
         }
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out.get()) != bytes.size() || std::fflush(out.get()) != 0)
+            return failWith(lastSystemError());
+        errno = 0;
+        if (std::fclose(out.release()) != 0)
+            return failWith(lastSystemError());
+    }
+    // The replacement keeps the permissions the user gave the file (read-only stays read-only).
+    std::error_code ec;
+    if (const auto old = fs::status(path, ec); !ec && fs::is_regular_file(old)) {
+        fs::permissions(temp, old.permissions(), fs::perm_options::replace, ec);
+        if (ec)
+            return failWith(ec);
     }
     if (auto r = replaceFile(temp, path); !r) {
         std::error_code ignored;
@@ -107,7 +216,7 @@ Result<void> replaceFile(const fs::path& from, const fs::path& to)
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec)
-        return fail(ErrorCode::Io, writeErrorMessage(to));
+        return fail(ErrorCode::Io, writeErrorMessage(to, ec), ec);
     return {};
 }
 

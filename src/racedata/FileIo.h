@@ -9,15 +9,20 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace marovel {
 
+// Fails with a message naming the file and the system's reason (a folder, a missing file, no
+// permission), never by an exception.
 Result<std::string> readFile(const std::filesystem::path& path);
 
 // Splits at CR LF, a bare CR or a bare LF. A final line end does not start another line.
 std::vector<std::string_view> splitLines(std::string_view text);
 
+// A replaced file keeps its permissions; temporary files that an earlier, killed write of the
+// same target left behind are removed.
 Result<void> writeFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Encodes UTF-8 lines as CP932, each followed by CR LF, and writes them atomically.
@@ -26,7 +31,17 @@ Result<void> writeTextFileAtomic(const std::filesystem::path& path, const std::v
 // Renames over the target in one step (the target is replaced, never deleted first).
 Result<void> replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// The message for a file that could not be written, shown to the user.
+// The messages for a file that could not be written or read, shown to the user; with an error
+// code they add the system's reason.
 std::string writeErrorMessage(const std::filesystem::path& path);
+std::string writeErrorMessage(const std::filesystem::path& path, std::error_code reason);
+std::string readErrorMessage(const std::filesystem::path& path, std::error_code reason);
+
+// The system's reason in Japanese for the common cases (disk full, no permission, a folder),
+// else the system's own text.
+std::string systemReason(std::error_code reason);
+
+// The error of the last failed C library call (errno), as an error code.
+std::error_code lastSystemError();
 
 }  // namespace marovel

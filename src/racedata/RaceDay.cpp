@@ -74,6 +74,12 @@ Stored storeLines(std::vector<std::string>& table, std::string_view bytes)
     return {static_cast<int>(kept), static_cast<int>(lines.size() - kept)};
 }
 
+bool present(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
 bool isFile(const fs::path& path)
 {
     std::error_code ec;
@@ -151,12 +157,14 @@ Result<RunnerRange> RaceDayData::runnerRange(int race) const
     RunnerRange range;
     for (int k = 0; k <= race; ++k) {
         const RecordView r(raceLines[static_cast<size_t>(k)]);
+        const auto& info = races[static_cast<size_t>(k)];
         auto count = r.strictInteger(race::RunnerCount);
         if (!count)
-            return std::unexpected(count.error());
+            return std::unexpected(InRecord(count.error(), RaceFileName, k, info));
         // A negative count would move later races backwards over earlier ones.
         if (*count < 0)
-            return fail(ErrorCode::BadValue, "「" + r.text(race::RunnerCount) + "」は有効な整数ではありません。");
+            return std::unexpected(InRecord(Error{ErrorCode::BadValue, "「" + r.text(race::RunnerCount) + "」は有効な整数ではありません。"},
+                                            RaceFileName, k, info));
         if (k < race)
             range.first += *count;
         else
@@ -191,27 +199,43 @@ std::string_view RaceDayData::matchingOddsLine(int race) const
     return odds;
 }
 
-bool LoadDataSet(RaceDayData& day, const fs::path& dataFolder)
+std::string RaceLabel(const RaceInfo& race) { return race.courseName + race.raceNumberText + "R"; }
+
+Error InRecord(Error e, std::string_view fileName, int lineIndex, const RaceInfo& race, int horseNumber)
+{
+    e.message += "（" + std::string(fileName) + " の " + std::to_string(lineIndex + 1) + " 行目、" + RaceLabel(race);
+    if (horseNumber > 0)
+        e.message += " " + std::to_string(horseNumber) + "番";
+    e.message += "）";
+    return e;
+}
+
+Result<bool> ReadDataSet(RaceDayData& day, const fs::path& dataFolder)
 {
     const auto at = [&](std::string_view name) { return dataFolder / std::string(name); };
     bool loaded = false;
     int dropped = 0;
     int droppedRaces = 0;
-    if (isFile(at(RaceFileName)) && isFile(at(EntryFileName)) && isFile(at(HorseFileName))) {
+    // A folder or an unreadable file under one of the names is reported, not taken for no day.
+    if (present(at(RaceFileName)) && present(at(EntryFileName)) && present(at(HorseFileName))) {
         // All three are read before anything is replaced, so a failed read leaves the day as it was.
         auto raceBytes = readFile(at(RaceFileName));
+        if (!raceBytes)
+            return std::unexpected(raceBytes.error());
         auto entryBytes = readFile(at(EntryFileName));
+        if (!entryBytes)
+            return std::unexpected(entryBytes.error());
         auto horseBytes = readFile(at(HorseFileName));
-        if (raceBytes && entryBytes && horseBytes) {
-            const Stored races = storeLines(day.raceLines, *raceBytes);
-            droppedRaces = races.dropped;
-            dropped += races.dropped + storeLines(day.entryLines, *entryBytes).dropped +
-                       storeLines(day.horseLines, *horseBytes).dropped;
-            day.raceCount = races.kept;
-            for (int i = 0; i < day.raceCount; ++i)
-                day.races[static_cast<size_t>(i)] = MakeRaceInfo(day.raceLines[static_cast<size_t>(i)]);
-            loaded = true;
-        }
+        if (!horseBytes)
+            return std::unexpected(horseBytes.error());
+        const Stored races = storeLines(day.raceLines, *raceBytes);
+        droppedRaces = races.dropped;
+        dropped += races.dropped + storeLines(day.entryLines, *entryBytes).dropped +
+                   storeLines(day.horseLines, *horseBytes).dropped;
+        day.raceCount = races.kept;
+        for (int i = 0; i < day.raceCount; ++i)
+            day.races[static_cast<size_t>(i)] = MakeRaceInfo(day.raceLines[static_cast<size_t>(i)]);
+        loaded = true;
     }
     if (isFile(at(OddsFileName))) {
         if (auto oddsBytes = readFile(at(OddsFileName)))
@@ -233,5 +257,7 @@ std::string DroppedLinesMessage(const RaceDayData& day)
     return "データ件数が上限（出走馬" + std::to_string(MaxRunners) + "頭、オッズ" + std::to_string(MaxOddsLines) +
            "レース）を超えています。" + lines + "を読み込みませんでした。";
 }
+
+bool LoadDataSet(RaceDayData& day, const fs::path& dataFolder) { return ReadDataSet(day, dataFolder).value_or(false); }
 
 }  // namespace marovel

@@ -128,4 +128,15 @@ Result<int> StrictInt(std::string_view text);
 // The same for ten-digit amounts of money.
 Result<long long> StrictInt64(std::string_view text);
 
+// Like LoadDataSet, but a race, entry or horse file that exists and cannot be read fails with a
+// message naming it and the system's reason instead of reading as no race day.
+Result<bool> ReadDataSet(RaceDayData& day, const std::filesystem::path& dataFolder);
+
+// A race as the user knows it: course, race number and "R" (東京11R).
+std::string RaceLabel(const RaceInfo& race);
+
+// A strict conversion's failure with where the value stands added after its own text: the file,
+// the line (0-based index given) and the race, with the horse number when it is a runner's.
+Error InRecord(Error e, std::string_view fileName, int lineIndex, const RaceInfo& race, int horseNumber = 0);
+
 }  // namespace marovel

@@ -55,6 +55,27 @@ TEST_F(RacesCli, Failures)
     EXPECT_EQ(run("sample " + path("other") + " --races 40"), 2);
 }
 
+// Folders where files belong: a data file that cannot be read is named with the reason (not taken
+// for an empty folder), a course table path that is a folder fails cleanly, and a settings file
+// that is a folder reads as no stored settings.
+TEST_F(RacesCli, FoldersWhereFilesBelongAreNamed)
+{
+    ASSERT_EQ(run("sample " + path("day") + " --races 2"), 0) << read("err.txt");
+    EXPECT_EQ(run("table decode " + path("day")), 1);
+    EXPECT_EQ(read("err.txt"), "ファイルを読み込めません: " + (dir_ / "day").string() + "（フォルダです）\n");
+
+#ifndef _WIN32
+    fs::create_directories(dir_ / "config" / "Marovel.conf");
+    EXPECT_EQ(run("--data-dir " + path("day") + " show 0", "XDG_CONFIG_HOME=" + path("config") + " "), 0) << read("err.txt");
+#endif
+
+    const fs::path horses = dir_ / "day" / std::string(marovel::HorseFileName);
+    fs::remove(horses);
+    fs::create_directories(horses);
+    EXPECT_EQ(run("--data-dir " + path("day") + " races"), 1);
+    EXPECT_EQ(read("err.txt"), "ファイルを読み込めません: " + horses.string() + "（フォルダです）\n");
+}
+
 // install-tables copies a day's course tables into the data folder; it and `sample` refuse to
 // replace a table the user changed, touching nothing, unless --force is given.
 TEST_F(RacesCli, InstallTablesAndSampleKeepChangedTables)

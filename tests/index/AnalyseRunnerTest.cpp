@@ -284,6 +284,29 @@ TEST_F(ComputeRaceTest, MalformedTableLeavesNoPoints)
 }
 
 // Popularity comes from the race's own odds line only.
+// A strictly read value that is not a number stops the race with its own text first, then where
+// it stands: the file, the line and the race (and the horse for a runner's value).
+TEST_F(ComputeRaceTest, BadStrictValueNamesFileLineAndRace)
+{
+    RaceDayData d = day({{"01", "02"}, {"02", "01"}, {"01", "01"}}, {"00035", "00035", "00050"});
+    sample::Record entry(layout::entry::ConvertedLength);
+    entry.text(layout::entry::WeightCarried, "5x0");
+    d.entryLines[1] = entry.bytes();
+    const auto weight = ComputeRace(d, 0, folder_, RaceModes{});
+    ASSERT_FALSE(weight);
+    EXPECT_EQ(weight.error().message, "「5x0」は有効な整数ではありません。（zyp_den2.uq2 の 2 行目、東京11R 2番）");
+
+    sample::Record race(layout::race::ConvertedLength);
+    race.text(layout::race::CourseCode, "04").text(layout::race::RaceNumber, "11").text(layout::race::Month, "1a");
+    race.number(layout::race::RunnerCount, 3);
+    d.raceLines[0] = race.bytes();
+    d.races[0] = MakeRaceInfo(d.raceLines[0]);
+    const auto date = ComputeRace(d, 0, folder_, RaceModes{});
+    ASSERT_FALSE(date);
+    EXPECT_TRUE(date.error().message.ends_with("は有効な整数ではありません。（zyp_den1.uq2 の 1 行目、東京11R）"))
+        << date.error().message;
+}
+
 TEST_F(ComputeRaceTest, PopularityNeedsTheRaceKey)
 {
     const auto ranks = [](const ComputedRace& race) {

@@ -144,6 +144,7 @@ RaceDayData dayWithCounts(const std::vector<std::string>& counts)
     for (size_t k = 0; k < counts.size(); ++k) {
         day.raceLines[k] = japanCupWith({{race::RunnerCount, counts[k]}, {race::RaceNumber, std::to_string(10 + k)}});
         day.oddsLines[k] = day.raceLines[k].substr(0, 22) + "odds";
+        day.races[k] = MakeRaceInfo(day.raceLines[k]);
     }
     for (int i = 0; i < MaxRunners; ++i)
         day.entryLines[static_cast<size_t>(i)] = day.horseLines[static_cast<size_t>(i)] = std::to_string(i);
@@ -175,8 +176,8 @@ TEST(JoinRule, AWrongCountShiftsLaterRaces)
     EXPECT_EQ(day.runnerRange(3).value().first, 47);
 }
 
-// A count that is not a number stops the races from it on, with a message naming it; earlier races
-// are unaffected. Runner numbers outside the tables read as blank lines.
+// A count that is not a number stops the races from it on, with a message naming it and where it
+// stands (file, line, race); earlier races are unaffected. Runner numbers outside the tables read as blank lines.
 TEST(JoinRule, BadCountsFailAndStrayNumbersReadBlank)
 {
     const RaceDayData day = dayWithCounts({"16", "1x", "16"});
@@ -184,7 +185,7 @@ TEST(JoinRule, BadCountsFailAndStrayNumbersReadBlank)
     for (int k : {1, 2}) {
         const auto r = day.runnerRange(k);
         ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error().message, "「1x」は有効な整数ではありません。");
+        EXPECT_EQ(r.error().message, "「1x」は有効な整数ではありません。（zyp_den1.uq2 の 2 行目、東京11R）");
     }
     EXPECT_FALSE(dayWithCounts({"-5", "16"}).runnerRange(1).has_value());
     EXPECT_FALSE(day.runnerRange(3).has_value());

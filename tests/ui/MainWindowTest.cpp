@@ -8,6 +8,8 @@
 #include "index/RaceView.h"
 #include "ui/RaceGrid.h"
 #include "ui/uniKaime.h"
+#include "racedata/SampleArchives.h"
+#include "racedata/SampleDay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <QTimer>
 
 using namespace marovel;
 using namespace marovel::test;
@@ -259,6 +262,39 @@ private slots:
         QCOMPARE(prompter_->errors.size(), 1);
         QVERIFY(!prompter_->errors.front().isEmpty());
         QCOMPARE(w->currentRace(), -1);
+    }
+
+    // A race-day file that cannot be read is named at start with the reason; no race is shown.
+    void unreadableDayFileIsNamedAtStart()
+    {
+        box_->writeSampleDay(2);
+        const auto horses = box_->dataFolder() / std::string(HorseFileName);
+        std::filesystem::remove(horses);
+        std::filesystem::create_directories(horses);
+        auto w = open();
+        QCOMPARE(prompter_->errors,
+                 QStringList(u"ファイルを読み込めません: "_qs + QString::fromStdString(horses.string()) + u"（フォルダです）"_qs));
+        QCOMPARE(w->currentRace(), -1);
+    }
+
+    // A drop that arrives while an import runs (its gauge serves the event queue) is imported
+    // after it, not thrown away: the second day is the one left on screen.
+    void dropDuringImportIsImportedAfterIt()
+    {
+        auto w = open();
+        QString archives[2];
+        for (int k = 0; k < 2; ++k) {
+            const auto folder = std::filesystem::path(box_->path(QString::number(k)).toStdString());
+            const auto written = WriteSampleArchives(MakeSampleDay({std::uint32_t(k + 1), 3 + 2 * k}), folder, false);
+            QVERIFY(written.has_value());
+            archives[k] = QString::fromStdString(written->raceCard.string());
+        }
+        QTimer::singleShot(0, w.get(), [&] { drop(*w, archives[1]); });
+        drop(*w, archives[0]);
+        QVERIFY2(prompter_->errors.isEmpty(), qPrintable(prompter_->errors.join(u"\n"_qs)));
+        QCOMPARE(w->raceDay().raceCount, 5);
+        QCOMPARE(w->raceMenu()->actions().size(), 5);
+        QCOMPARE(w->currentRace(), 0);
     }
 
     // Commands whose windows come later say so; pay per file asks first and Abort ends it.

@@ -1,0 +1,137 @@
+// An import killed at any moment: the next use of the data folder (here `races`) finishes or
+// undoes it, so that the folder holds exactly the old race day or exactly the new one.
+
+#include "../racedata/ArchiveTestSupport.h"
+#include "CliRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace marovel::test;
+
+bool hasStagingFolder(const fs::path& folder)
+{
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().starts_with(".import-"))
+            return true;
+    return false;
+}
+
+class ImportCrashCli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(cli("sample-archives " + at("old") + " --seed 1 --races 3"), 0) << err();
+        oldArchive = firstLine();
+        ASSERT_EQ(cli("sample-archives " + at("new") + " --seed 2 --races 5"), 0) << err();
+        newArchive = firstLine();
+        ASSERT_EQ(cli("--data-dir " + at("oldDay") + " import \"" + oldArchive + "\""), 0) << err();
+        oldDay = snapshot(tmp.path() / "oldDay");
+        resetWork();
+        ASSERT_EQ(cli("--data-dir " + at("work") + " import \"" + newArchive + "\""), 0) << err();
+        newDay = snapshot(tmp.path() / "work");
+        ASSERT_NE(oldDay, newDay);
+    }
+
+    int cli(const std::string& args, const std::string& environment = {})
+    {
+        return runCli(args, tmp.path(), environment);
+    }
+    std::string err() const { return readBytes(tmp.path() / "err.txt"); }
+    std::string out() const { return readBytes(tmp.path() / "out.txt"); }
+    std::string firstLine() const { return out().substr(0, out().find('\n')); }
+    std::string at(const std::string& rel) const { return "\"" + (tmp.path() / rel).string() + "\""; }
+    fs::path work() const { return tmp.path() / "work"; }
+    void resetWork()
+    {
+        fs::remove_all(work());
+        fs::copy(tmp.path() / "oldDay", work(), fs::copy_options::recursive);
+    }
+    std::string importNew() const { return "--data-dir " + at("work") + " import \"" + newArchive + "\""; }
+
+    // The folder after the next use: exactly one of the two days, and no staging folder.
+    void expectWholeDayAfterNextUse(const std::string& context)
+    {
+        ASSERT_EQ(cli("--data-dir " + at("work") + " races"), 0) << context << ": " << err();
+        const auto now = snapshot(work());
+        EXPECT_TRUE(now == oldDay || now == newDay) << context;
+        EXPECT_FALSE(hasStagingFolder(work())) << context;
+    }
+
+    TempDir tmp;
+    std::string oldArchive, newArchive;
+    std::map<std::string, std::string> oldDay, newDay;
+};
+
+// Stopped before each rename of the commit, as a kill would stop it: the folder is a mix until
+// the next use, which completes the new day.
+TEST_F(ImportCrashCli, StoppedBetweenRenamesIsFinishedByTheNextUse)
+{
+    for (int n = 0; n < 4; ++n) {
+        resetWork();
+        EXPECT_EQ(cli(importNew(), "MAROVEL_TEST_COMMIT_STOP=exit:" + std::to_string(n) + " "), 137) << n;
+        EXPECT_TRUE(hasStagingFolder(work())) << n;
+        if (n > 0) {
+            EXPECT_NE(snapshot(work()), newDay) << n;
+        }
+        expectWholeDayAfterNextUse("exit before rename " + std::to_string(n));
+        EXPECT_EQ(snapshot(work()), newDay) << n;
+        EXPECT_EQ(std::ranges::count(out(), '\n'), 5); // races lists the new day
+    }
+}
+
+#ifndef _WIN32
+// The real thing: the CLI killed with SIGKILL at random moments of imports (the renames slowed so
+// that kills land between them too). Whatever the moment, the next use leaves one whole day.
+TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
+{
+    const auto startImport = [&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("MAROVEL_TEST_COMMIT_PAUSE_MS", "15", 1);
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            const std::string dir = work().string();
+            execl(MAROVEL_CLI_PATH, MAROVEL_CLI_PATH, "--data-dir", dir.c_str(), "import", newArchive.c_str(), nullptr);
+            _exit(127);
+        }
+        return pid;
+    };
+    // How long a whole import takes here, so that the kills spread over all of it.
+    resetWork();
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(startImport(), &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<long> moment(0, whole.count());
+    int old = 0, complete = 0;
+    for (int round = 0; round < 30; ++round) {
+        resetWork();
+        const pid_t pid = startImport();
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        expectWholeDayAfterNextUse("round " + std::to_string(round));
+        (snapshot(work()) == oldDay ? old : complete) += 1;
+    }
+    std::cout << "old day " << old << ", new day " << complete << " of 30 kills\n";
+}
+#endif
+
+} // namespace
