@@ -33,6 +33,8 @@ struct SaveRequest {
 };
 // The chosen file, empty when the user cancelled. Replacing an existing file is asked afterwards.
 using SaveDialog = std::function<QString(QWidget* parent, const SaveRequest& request)>;
+// The folder chosen in a folder dialog showing the prompt, empty when the user cancelled.
+using FolderDialog = std::function<QString(QWidget* parent, const QString& prompt)>;
 // The printer of the print command; null when the system has none.
 using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 
@@ -44,6 +46,7 @@ public:
     // Tests replace the file dialog and the printer.
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
     void setPrinterSource(PrinterSource source) { printerSource_ = std::move(source); }
+    void setFolderDialog(FolderDialog dialog) { folderDialog_ = std::move(dialog); }
 
     void popPrintClick();
     void popPreviewClick();
@@ -51,6 +54,7 @@ public:
     void popNyxClick();
     void popGaibuShisuClick();
     void popFennecClick();
+    void popHtmlClick();
 
     // The printout of the race on display.
     ui::PrintJob printJob() const;
@@ -72,6 +76,7 @@ private:
     ui::Prompter& prompter_;
     SaveDialog saveDialog_;
     PrinterSource printerSource_;
+    FolderDialog folderDialog_;
     QPointer<ui::TfrmProgress> progress_;
     bool cancel_ = false;  // set by the progress window's abort button
 };
