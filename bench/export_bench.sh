@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process timing of `marovel-cli export index` (and `export bulk` for comparison) on the
 # 36-race sample day: load the day, compute every race with its bets, write the file.
-# Target: the index export under 50 ms (hyperfine median).
+# Target: the index export under 50 ms (hyperfine median); `export html` (the newsletter pages)
+# under 100 ms.
 # Usage: bench/export_bench.sh [build-dir]   (default: MAROVEL_BUILD_DIR, else build/)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/env.sh"
@@ -18,7 +19,8 @@ export XDG_CONFIG_HOME="$work/config"
 
 hyperfine --warmup 3 --min-runs 30 -N --export-json "$work/result.json" \
   -n "export index" "$CLI --data-dir $work/day export index --force $work/day.idx" \
-  -n "export bulk" "$CLI --data-dir $work/day export bulk --force $work/day.kmi"
+  -n "export bulk" "$CLI --data-dir $work/day export bulk --force $work/day.kmi" \
+  -n "export html" "$CLI --data-dir $work/day export html --force $work"
 
 python3 - "$work/result.json" <<'PY'
 import json, sys

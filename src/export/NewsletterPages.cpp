@@ -4,6 +4,7 @@
 #include "racedata/FileIo.h"
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 namespace marovel {
@@ -322,11 +323,10 @@ Result<BatchOutcome> ExportNewsletterPages(const std::filesystem::path& folder, 
 
     // The groups are consecutive from the first race: the walk stops after the last of them.
     const int walked = groups.empty() ? 0 : groups.back().firstRace + groups.back().raceCount;
-    RaceDayData shortDay;
-    const bool whole = walked == day.raceCount;
-    if (!whole) {
+    std::optional<RaceDayData> shortDay;
+    if (walked != day.raceCount) {
         shortDay = day;
-        shortDay.raceCount = walked;
+        shortDay->raceCount = walked;
     }
     size_t group = 0;
     const auto step = [&](const PlannedRace& planned) {
@@ -336,7 +336,7 @@ Result<BatchOutcome> ExportNewsletterPages(const std::filesystem::path& folder, 
         const int k = race - groups[group].firstRace + 1;
         append(pages[group], NewsletterRaceSection(planned, RaceAnchorName(groups[group].letter, k)));
     };
-    const auto outcome = RunBatchWalk(whole ? day : shortDay, dataFolder, modes, step, hooks);
+    const auto outcome = RunBatchWalk(shortDay ? *shortDay : day, dataFolder, modes, step, hooks);
     if (!outcome)
         return outcome;
 
