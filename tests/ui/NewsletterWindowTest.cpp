@@ -5,10 +5,15 @@
 #include "OutputTestSupport.h"
 
 #include "export/NewsletterPages.h"
+#include "racedata/Cp932.h"
+#include "ui/uniProgress.h"
 
 #include <QAction>
 #include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace marovel;
 using namespace marovel::test;
@@ -64,6 +69,49 @@ private slots:
             QVERIFY(page.startsWith("<HTML>\r\n"));
             QCOMPARE(page, readAll(s.file(u"cli/"_qs + name)));
         }
+    }
+
+    // The abort button during the walk: every page is written, the first with the races done,
+    // and the main window comes back on its race.
+    void abortWritesThePagesSoFar()
+    {
+        SampleWindow s;
+        FolderChoice choice;
+        answerFolders(s, choice);
+        choice.answer = s.file(u"pages"_qs);
+        QVERIFY(QDir().mkpath(choice.answer));
+        s.window->ShowRace(6);
+        bool mainHidden = false;
+        // The walk serves the event queue before its first race: the timer fires then.
+        QTimer::singleShot(0, s.window.get(), [&s, &mainHidden] {
+            ui::TfrmProgress* progress = s.outputs().progressWindow();
+            if (!progress)
+                return;
+            mainHidden = !s.window->isVisible();
+            auto* gauge = progress->findChild<QProgressBar*>(u"Gauge1"_qs);
+            auto* abort = progress->findChild<QPushButton*>(u"btnAbort"_qs);
+            QObject::connect(gauge, &QProgressBar::valueChanged, progress, [abort](int value) {
+                if (value >= ProgressPercent(3, 36))
+                    abort->click();
+            });
+        });
+        s.outputs().popHtmlClick();
+        QVERIFY(mainHidden);
+        QVERIFY(s.outputs().cancelRequested());
+        QVERIFY(s.prompter.errors.isEmpty());
+        const QStringList names = pages(choice.answer);
+        QCOMPARE(names.size(), 3);
+        const QByteArray footer = QByteArray::fromStdString(toCp932("トップメニュー"));
+        QList<int> sections;
+        for (const QString& name : names) {
+            const QByteArray page = readAll(choice.answer + u"/"_qs + name);
+            QVERIFY(page.endsWith("</HTML>\r\n\r\n"));
+            sections << static_cast<int>(page.count(footer));
+        }
+        QCOMPARE(sections, (QList<int>{3, 0, 0}));
+        QTRY_VERIFY(!s.outputs().progressWindow());
+        QVERIFY(s.window->isVisible());
+        QCOMPARE(s.window->currentRace(), 6);
     }
 
     void cancelledDialogWritesNothing()
