@@ -32,7 +32,7 @@ constexpr int EmptyClass = 2;
 // Frames 1 to 8: white, black, red, blue, yellow, green, orange, pink.
 constexpr std::array<int, 8> FrameClasses{1, 3, 4, 5, 6, 7, 8, 9};
 
-constexpr std::string_view FramePrefix = "<P ALIGN=\"center\">";
+constexpr std::string_view CentredParagraph = "<P ALIGN=\"center\">";
 constexpr std::string_view ParagraphEnd = "</P>";
 
 constexpr std::string_view PageTitle = "マロベル メルマガサービス";
@@ -48,22 +48,22 @@ void append(std::vector<std::string>& to, std::vector<std::string> lines)
 // A paragraph cell holding data: the text inside the tags is escaped, the tags are kept.
 std::string escapeParagraph(const std::string& cell)
 {
-    if (cell.size() < FramePrefix.size() + ParagraphEnd.size() || !cell.starts_with(FramePrefix) ||
+    if (cell.size() < CentredParagraph.size() + ParagraphEnd.size() || !cell.starts_with(CentredParagraph) ||
         !cell.ends_with(ParagraphEnd))
         return HtmlEscape(cell);
     const std::string_view inner =
-        std::string_view(cell).substr(FramePrefix.size(), cell.size() - FramePrefix.size() - ParagraphEnd.size());
-    return str(FramePrefix) + HtmlEscape(inner) + str(ParagraphEnd);
+        std::string_view(cell).substr(CentredParagraph.size(), cell.size() - CentredParagraph.size() - ParagraphEnd.size());
+    return str(CentredParagraph) + HtmlEscape(inner) + str(ParagraphEnd);
 }
 
 // The grid's cell texts as the page takes them: plain data escaped, intended mark-up kept.
 std::string pageCell(const std::string& cell, int column)
 {
     switch (column) {
-    case 3:  // 馬名
-    case 5:  // 騎手
+    case HtmlName:
+    case HtmlJockey:
         return HtmlEscape(cell);
-    case 4:  // 斤量
+    case HtmlWeight:
         return escapeParagraph(cell);
     default:
         return cell;
@@ -169,19 +169,20 @@ int RunnerCellClass(const TextTable& grid, int row, int column)
     const auto& cells = grid.at(static_cast<size_t>(row));
     const auto filled = [&cells](int col) { return !cells.at(static_cast<size_t>(col)).empty(); };
     switch (column) {
-    case 1: {
-        const std::string& frame = cells[1];
-        const char digit = frame.size() > FramePrefix.size() ? frame[FramePrefix.size()] : '\0';
+    case HtmlFrame: {
+        // The frame number is the character after the paragraph tag.
+        const std::string& frame = cells[HtmlFrame];
+        const char digit = frame.size() > CentredParagraph.size() ? frame[CentredParagraph.size()] : '\0';
         // Any other frame keeps the grid's default: an ordinary cell.
         return digit >= '1' && digit <= '8' ? FrameClasses[static_cast<size_t>(digit - '1')] : OrdinaryClass;
     }
-    case 6:
-    case 9:
-    case 10:
-    case 11:
+    case HtmlPattern:
+    case HtmlWin:
+    case HtmlRecovery:
+    case HtmlTotal:
         return filled(column) ? OrdinaryClass : EmptyClass;
-    case 7:
-        return filled(6) ? OrdinaryClass : EmptyClass;
+    case HtmlType:
+        return filled(HtmlPattern) ? OrdinaryClass : EmptyClass;
     default:
         return OrdinaryClass;
     }
