@@ -197,7 +197,7 @@ void OutputCommands::popHtmlClick()
     const QString folder = folderDialog_(&window_, htmlFolderPrompt);
     if (folder.isEmpty())
         return;
-    // The pages replace files of the same name without asking: the folder holds nothing else of ours.
+    // Pages of the same name in the folder are replaced without a question.
     const auto outcome = walkBehindProgress(toPath(folder), ExportNewsletterPages);
     if (!outcome)
         prompter_.error(&window_, QString::fromStdString(outcome.error().message));

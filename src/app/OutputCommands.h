@@ -1,7 +1,8 @@
 #pragma once
 
 // The output commands of the main window: printing the race on display (default printer, preview,
-// PDF), its bet file, and the two whole-day files that walk every race behind the progress window.
+// PDF), its bet file, and the whole-day files and newsletter pages that walk every race behind the
+// progress window.
 
 #include "export/BatchWalk.h"
 #include "ui/RacePrinter.h"
@@ -43,7 +44,7 @@ public:
     OutputCommands(TfrmMarovel& window, ui::Prompter& prompter);
     ~OutputCommands() override;
 
-    // Tests replace the file dialog and the printer.
+    // Tests replace the file and folder dialogs and the printer.
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
     void setPrinterSource(PrinterSource source) { printerSource_ = std::move(source); }
     void setFolderDialog(FolderDialog dialog) { folderDialog_ = std::move(dialog); }
