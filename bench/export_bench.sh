@@ -3,7 +3,8 @@
 # 36-race sample day: load the day, compute every race with its bets, write the file. Then the
 # index export again with one course table, used by three races, grown to 10 MB by lines after
 # its eighth (the walk reads each table file once, so the size costs one read, not one per race).
-# Target: the index export under 50 ms (hyperfine median); with the 10 MB table under 100 ms.
+# Target: the index export under 50 ms (hyperfine median); with the 10 MB table under 100 ms;
+# `export html` (the newsletter pages) under 100 ms.
 # Usage: bench/export_bench.sh [build-dir]   (default: MAROVEL_BUILD_DIR, else build/)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/env.sh"
@@ -29,7 +30,8 @@ export XDG_CONFIG_HOME="$work/config"
 hyperfine --warmup 3 --min-runs 30 -N --export-json "$work/result.json" \
   -n "export index" "$CLI --data-dir $work/day export index --force $work/day.idx" \
   -n "export bulk" "$CLI --data-dir $work/day export bulk --force $work/day.kmi" \
-  -n "export index, 10 MB table" "$CLI --data-dir $work/big export index --force $work/big.idx"
+  -n "export index, 10 MB table" "$CLI --data-dir $work/big export index --force $work/big.idx" \
+  -n "export html" "$CLI --data-dir $work/day export html --force $work"
 
 python3 - "$work/result.json" <<'PY'
 import json, sys

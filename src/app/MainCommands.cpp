@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QUrl>
 
 namespace marovel {
@@ -103,8 +104,7 @@ static std::function<void()> handlerFor(TfrmMarovel* w, Cmd cmd, const std::map<
     case Cmd::UserOdds: return [w] { w->ToggleUserOddsMode(); };
     case Cmd::Filter: return [w] { w->ToggleFilterMode(); };
     case Cmd::RollUp: return [w] { w->setRolledUp(!w->isRolledUp()); };
-    case Cmd::None:
-    case Cmd::Html: return {};
+    case Cmd::None: return {};
     default: return [=] { run(static_cast<int>(cmd)); };
     }
 }
@@ -164,6 +164,7 @@ void TfrmMarovel::createMenus()
         case Cmd::Nyx: outputs_->popNyxClick(); break;
         case Cmd::IndexFile: outputs_->popGaibuShisuClick(); break;
         case Cmd::BulkFile: outputs_->popFennecClick(); break;
+        case Cmd::Html: outputs_->popHtmlClick(); break;
         default: break;
         }
     };
@@ -192,6 +193,10 @@ void TfrmMarovel::createMenus()
             connect(action, &QAction::triggered, this, handler);
         actions_[action->objectName()] = action;
     }
+    // Hidden actions take no shortcuts, and both newsletter items stay hidden: Ctrl+H gets its own.
+    auto* html = new QShortcut(QKeySequence(u"Ctrl+H"_qs), this);
+    html->setObjectName(u"shortcutHtml"_qs);
+    connect(html, &QShortcut::activated, this, [this] { outputs_->popHtmlClick(); });
     // The product home page behind the logo.
     header_->onLogoClick = [this] { openAddress(QUrl(productHomePage)); };
 }

@@ -4,6 +4,7 @@
 #include "export/BulkFile.h"
 #include "export/ExportNames.h"
 #include "export/IndexFile.h"
+#include "export/NewsletterPages.h"
 #include "export/NyxFile.h"
 #include "export/PrintTitle.h"
 #include "racedata/FileIo.h"
@@ -25,6 +26,7 @@ namespace {
 
 const QString overwriteQuestion = u"同名のファイルが存在します。上書きしてもよろしいですか？"_qs;
 const QString noPrinterMessage = u"プリンタが取得できません。処理を中止します。"_qs;
+const QString htmlFolderPrompt = u"HTMLの出力先フォルダを選択してください"_qs;
 
 QString fromView(std::string_view text)
 {
@@ -43,6 +45,12 @@ QString fileDialog(QWidget* parent, const SaveRequest& request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().front();
+}
+
+QString folderDialog(QWidget* parent, const QString& prompt)
+{
+    return QFileDialog::getExistingDirectory(parent, prompt,
+                                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 std::unique_ptr<QPrinter> defaultPrinter()
@@ -66,7 +74,8 @@ QList<QPointer<QWidget>> visibleCompanions(QWidget& main)
 }  // namespace
 
 OutputCommands::OutputCommands(TfrmMarovel& window, ui::Prompter& prompter)
-    : QObject(&window), window_(window), prompter_(prompter), saveDialog_(fileDialog), printerSource_(defaultPrinter)
+    : QObject(&window), window_(window), prompter_(prompter), saveDialog_(fileDialog), printerSource_(defaultPrinter),
+      folderDialog_(folderDialog)
 {
     setObjectName(u"outputCommands"_qs);
 }
@@ -180,6 +189,18 @@ void OutputCommands::popFennecClick()
         return;
     const QString name = QString::fromStdString(DayFileName(window_.raceDay(), BulkFileExtension));
     runDayExport({name, u"kmi"_qs, u"買い目一括ファイル(*.kmi)"_qs}, ExportBulkFile);
+}
+
+void OutputCommands::popHtmlClick()
+{
+    cancel_ = false;
+    const QString folder = folderDialog_(&window_, htmlFolderPrompt);
+    if (folder.isEmpty())
+        return;
+    // Pages of the same name in the folder are replaced without a question.
+    const auto outcome = walkBehindProgress(toPath(folder), ExportNewsletterPages);
+    if (!outcome)
+        prompter_.error(&window_, QString::fromStdString(outcome.error().message));
 }
 
 void OutputCommands::runDayExport(const SaveRequest& request, DayExport write)

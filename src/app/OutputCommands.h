@@ -1,7 +1,8 @@
 #pragma once
 
 // The output commands of the main window: printing the race on display (default printer, preview,
-// PDF), its bet file, and the two whole-day files that walk every race behind the progress window.
+// PDF), its bet file, and the whole-day files and newsletter pages that walk every race behind the
+// progress window.
 
 #include "export/BatchWalk.h"
 #include "ui/RacePrinter.h"
@@ -34,6 +35,8 @@ struct SaveRequest {
 };
 // The chosen file, empty when the user cancelled. Replacing an existing file is asked afterwards.
 using SaveDialog = std::function<QString(QWidget* parent, const SaveRequest& request)>;
+// The folder chosen in a folder dialog showing the prompt, empty when the user cancelled.
+using FolderDialog = std::function<QString(QWidget* parent, const QString& prompt)>;
 // The printer of the print command; null when the system has none.
 using PrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 
@@ -42,9 +45,10 @@ public:
     OutputCommands(TfrmMarovel& window, ui::Prompter& prompter);
     ~OutputCommands() override;
 
-    // Tests replace the file dialog and the printer.
+    // Tests replace the file and folder dialogs and the printer.
     void setSaveDialog(SaveDialog dialog) { saveDialog_ = std::move(dialog); }
     void setPrinterSource(PrinterSource source) { printerSource_ = std::move(source); }
+    void setFolderDialog(FolderDialog dialog) { folderDialog_ = std::move(dialog); }
 
     void popPrintClick();
     void popPreviewClick();
@@ -52,6 +56,7 @@ public:
     void popNyxClick();
     void popGaibuShisuClick();
     void popFennecClick();
+    void popHtmlClick();
 
     // The printout of the race on display.
     ui::PrintJob printJob() const;
@@ -73,6 +78,7 @@ private:
     ui::Prompter& prompter_;
     SaveDialog saveDialog_;
     PrinterSource printerSource_;
+    FolderDialog folderDialog_;
     QPointer<ui::TfrmProgress> progress_;
     bool cancel_ = false;  // set by the progress window's abort button
 };

@@ -4,6 +4,7 @@
 #include "export/BulkFile.h"
 #include "export/ExportNames.h"
 #include "export/IndexFile.h"
+#include "export/NewsletterPages.h"
 #include "export/NyxFile.h"
 
 #include <iostream>
@@ -11,6 +12,7 @@
 
 // `export nyx K FILE`, `export index FILE`, `export bulk FILE`: the export files of the main
 // window. A FILE that is an existing folder receives the file name the save dialog offers.
+// `export html DIR`: the newsletter pages, one per venue of the first date, into DIR.
 
 namespace marovel::cli {
 namespace {
@@ -66,6 +68,19 @@ void exportDay(const Context& ctx, const ExportOptions& options, std::string_vie
         std::cerr << RaceLabel(day.races[static_cast<std::size_t>(m.race)]) << ": " << m.message << '\n';
 }
 
+void exportHtml(const Context& ctx, const ExportOptions& options)
+{
+    const std::filesystem::path folder = ctx.dataDir();
+    const RaceDayData day = loadRaceDay(folder);
+    const std::filesystem::path target(options.file);
+    for (const auto& file : NewsletterFiles(target, day))
+        checkOverwrite(file, options.force);
+    ProgressBar bar("export");
+    BatchHooks hooks;
+    hooks.progress = [&bar](int percent) { bar.update(percent); };
+    orFail(ExportNewsletterPages(target, day, folder, options.modes.modes(), hooks));
+}
+
 CLI::App* addFileCommand(CLI::App& parent, const char* name, const char* description, ExportOptions& options,
                          bool withRace = false)
 {
@@ -92,6 +107,12 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
     addFileCommand(parent, "bulk", "the bulk bet file of the whole day", *bulk)->callback([&ctx, bulk] {
         exportDay(ctx, *bulk, BulkFileExtension, ExportBulkFile);
     });
+    auto html = std::make_shared<ExportOptions>();
+    auto* htmlCmd = parent.add_subcommand("html", "the newsletter pages of the first date, one per venue");
+    htmlCmd->add_option("DIR", html->file, "folder to write the pages into")->required()->check(CLI::ExistingDirectory);
+    htmlCmd->add_flag("--force", html->force, "replace existing pages");
+    html->modes.addTo(*htmlCmd);
+    htmlCmd->callback([&ctx, html] { exportHtml(ctx, *html); });
 });
 
 }  // namespace

@@ -167,6 +167,10 @@ using TextTable = std::vector<std::vector<std::string>>;
 extern const std::array<std::string_view, 3> OddsHeaders;
 TextTable OddsTable(const ComputedRace& race);  // grdOdds rows: horse number, odds text, rank
 
+enum HtmlCol : int {
+    HtmlMark = 0, HtmlFrame, HtmlHorse, HtmlName, HtmlWeight, HtmlJockey, HtmlPattern, HtmlType,
+    HtmlPopularity, HtmlWin, HtmlRecovery, HtmlTotal,
+};
 inline constexpr int HtmlColumnCount = 12;
 struct HtmlGridColumn {
     std::string_view header;
