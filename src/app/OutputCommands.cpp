@@ -47,12 +47,6 @@ QString fileDialog(QWidget* parent, const SaveRequest& request)
     return dialog.selectedFiles().front();
 }
 
-QString folderDialog(QWidget* parent, const QString& prompt)
-{
-    return QFileDialog::getExistingDirectory(parent, prompt,
-                                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-}
-
 std::unique_ptr<QPrinter> defaultPrinter()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
@@ -75,7 +69,9 @@ QList<QPointer<QWidget>> visibleCompanions(QWidget& main)
 
 OutputCommands::OutputCommands(TfrmMarovel& window, ui::Prompter& prompter)
     : QObject(&window), window_(window), prompter_(prompter), saveDialog_(fileDialog), printerSource_(defaultPrinter),
-      folderDialog_(folderDialog)
+      folderDialog_([this](QWidget* parent, const QString& prompt) {
+          return QFileDialog::getExistingDirectory(parent, prompt, window_.folders().dialogFolder());
+      })
 {
     setObjectName(u"outputCommands"_qs);
 }

@@ -41,11 +41,6 @@ Result<BatchOutcome> RunBatchWalk(const RaceDayData& day, const std::filesystem:
     return outcome;
 }
 
-std::string RaceLabel(const RaceInfo& info)
-{
-    return info.courseName + std::to_string(ZypHen::SafeInt(info.raceNumberText)) + "R";
-}
-
 std::string BatchReport(const BatchOutcome& outcome, const RaceDayData& day)
 {
     // Distinct messages in the order they first came, each with its races.

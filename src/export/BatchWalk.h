@@ -43,9 +43,6 @@ int ProgressPercent(int racesDone, int raceCount);
 Result<BatchOutcome> RunBatchWalk(const RaceDayData& day, const std::filesystem::path& dataFolder,
                                   const RaceModes& modes, const RaceStep& step, const BatchHooks& hooks = {});
 
-// "中山11R": how the messages of a walk name a race.
-std::string RaceLabel(const RaceInfo& info);
-
 inline constexpr std::string_view BatchReportHeading = "一括処理中に次のメッセージがありました。";
 
 // The walk's race messages for one message box after the walk: each distinct message once, with

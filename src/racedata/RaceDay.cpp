@@ -199,7 +199,10 @@ std::string_view RaceDayData::matchingOddsLine(int race) const
     return odds;
 }
 
-std::string RaceLabel(const RaceInfo& race) { return race.courseName + race.raceNumberText + "R"; }
+std::string RaceLabel(const RaceInfo& race)
+{
+    return race.courseName + std::to_string(ZypHen::SafeInt(race.raceNumberText)) + "R";
+}
 
 Error InRecord(Error e, std::string_view fileName, int lineIndex, const RaceInfo& race, int horseNumber)
 {

@@ -411,7 +411,9 @@ private slots:
             {u"popKaime", u"Ctrl+W"}, {u"popHelp", u"F1"}, {u"MenuItem1", u"Ctrl+3"}, {u"MenuItem3", u"Ctrl+2"},
             {u"popURL1", u""}, {u"popVersion", u""},
         };
+        box_->writeSampleDay(1);  // the bet window opens only on a race
         auto w = open();
+        QTRY_COMPARE(w->currentRace(), 0);
         for (const auto& [name, keys] : items) {
             const QAction* item = w->command(QString::fromUtf16(name));
             QCOMPARE(item->shortcut(), QKeySequence(QString::fromUtf16(keys)));
