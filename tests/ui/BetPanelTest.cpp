@@ -3,6 +3,7 @@
 // front-runner longshot in the race.
 
 #include "UiTestSupport.h"
+#include "ui/FitLabel.h"
 
 #include "app/HeaderPanel.h"
 #include "ui/RaceGrid.h"
@@ -10,7 +11,9 @@
 #include <QDir>
 #include <QFont>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace marovel;
 using namespace marovel::test;
@@ -164,6 +167,23 @@ private slots:
         w.SetShowThirdRun(false);
         QTRY_VERIFY(header.width() < 1000);
         checkReadable(header, false);
+        // Too narrow for six two-digit numbers: a narrowed list shows whole as its hint.
+        BetPlan standard;
+        standard.picks = {18, 17, 16, 15, 14, 13};
+        header.showBetPanel(MakeBetPanel(standard));
+        int narrowed = 0;
+        for (QLabel* label : header.lblKai) {
+            auto* fit = dynamic_cast<ui::TFitLabel*>(label);
+            if (!fit || !fit->isVisible() || !fit->isNarrowed())
+                continue;
+            ++narrowed;
+            QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), fit->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(fit, &hover);
+            QTRY_VERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), fit->text());
+            QToolTip::hideText();
+        }
+        QVERIFY(narrowed > 0);
     }
 
 
