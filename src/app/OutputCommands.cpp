@@ -7,16 +7,14 @@
 #include "export/NewsletterPages.h"
 #include "export/NyxFile.h"
 #include "export/PrintTitle.h"
-#include "racedata/FileIo.h"
+#include "ui/PdfFile.h"
 #include "ui/Prompter.h"
 #include "ui/uniProgress.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -141,20 +139,8 @@ void OutputCommands::popPdfClick()
     const QString file = askFile({u"race"_qs + QString::fromStdString(key) + u".pdf"_qs, u"pdf"_qs, u"PDF (*.pdf)"_qs});
     if (file.isEmpty())
         return;
-    // The pages are made in memory so that the file is replaced whole, like every other output.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(QFileInfo(file).completeBaseName());
-        pdf.setCreator(u"Marovel"_qs);
-        ui::PrintRace(pdf, printJob());
-    }
-    const QByteArray& bytes = buffer.data();
-    const auto written =
-        writeFileAtomic(toPath(file), std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    const auto written = ui::WritePdfFile(file, QFileInfo(file).completeBaseName(),
+                                          [this](QPagedPaintDevice& pdf) { ui::PrintRace(pdf, printJob()); });
     if (!written)
         prompter_.error(&window_, QString::fromStdString(written.error().message));
 }

@@ -3,6 +3,7 @@
 
 #include "download/Catalogue.h"
 #include "index/IniFile.h"
+#include "racedata/LocalTime.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,9 +35,8 @@ struct CatalogueOptions {
 YearMonth parseToday(const std::string& text)
 {
     if (text.empty()) {
-        const std::time_t now = std::time(nullptr);
-        const std::tm* local = std::localtime(&now);
-        return {local->tm_year + 1900, local->tm_mon + 1};
+        const std::tm local = LocalTimeNow();
+        return {local.tm_year + 1900, local.tm_mon + 1};
     }
     int y = 0, m = 0, d = 0;
     char extra = 0;

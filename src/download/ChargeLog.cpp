@@ -47,16 +47,4 @@ Result<void> AppendChargeLog(const fs::path& logPath, const std::tm& localTime, 
     return {};
 }
 
-std::tm LocalTimeNow()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return local;
-}
-
 } // namespace marovel

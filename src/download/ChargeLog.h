@@ -27,7 +27,4 @@ std::string ChargeLogRecord(const std::tm& localTime, std::string_view fileName,
 Result<void> AppendChargeLog(const std::filesystem::path& logPath, const std::tm& localTime, std::string_view fileName,
                              std::string_view priceText, std::string_view user, std::string_view provider);
 
-// The computer's local time now.
-std::tm LocalTimeNow();
-
 } // namespace marovel

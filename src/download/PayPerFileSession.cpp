@@ -3,6 +3,7 @@
 #include "download/ChargeLog.h"
 #include "index/IniFile.h"
 #include "racedata/Cp932.h"
+#include "racedata/LocalTime.h"
 #include "racedata/ZypHen.h"
 
 #include <thread>

@@ -3,11 +3,11 @@
 #include "index/AnalyseRunner.h"
 #include "index/UserOdds.h"
 #include "racedata/Cp932.h"
+#include "racedata/LocalTime.h"
 #include "racedata/Numbers.h"
 #include "racedata/ZypHen.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace marovel {
 namespace {
@@ -17,13 +17,7 @@ using ZypHen::SafeInt;
 // The computer's local date: in Japan the UTC date is still yesterday until 9 in the morning.
 Date todaysDate()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = LocalTimeNow();
     return Date(std::chrono::year(local.tm_year + 1900), std::chrono::month(unsigned(local.tm_mon + 1)),
                 std::chrono::day(unsigned(local.tm_mday)));
 }

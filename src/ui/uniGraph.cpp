@@ -1,10 +1,9 @@
 #include "ui/uniGraph.h"
 
-#include "racedata/FileIo.h"
 #include "ui/MapPainter.h"
+#include "ui/PdfFile.h"
 #include "ui/Prompter.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -12,7 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -214,19 +212,7 @@ void TfrmGraph::btnPdfClick()
     if (QFileInfo::exists(file) &&
         prompter_.confirm(this, overwriteQuestion, Prompter::Buttons::YesCancel) != Prompter::Answer::Yes)
         return;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter pdf(&buffer);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(windowTitle());
-        pdf.setCreator(u"Marovel"_qs);
-        PrintMap(pdf, printJob());
-    }
-    const QByteArray& bytes = buffer.data();
-    const auto written = writeFileAtomic(std::filesystem::path(file.toStdU16String()),
-                                         std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    const auto written = WritePdfFile(file, windowTitle(), [this](QPagedPaintDevice& pdf) { PrintMap(pdf, printJob()); });
     if (!written)
         prompter_.error(this, QString::fromStdString(written.error().message));
 }
