@@ -1,6 +1,7 @@
 #include "ui/uniSyosai.h"
 
 #include "ui/Prompter.h"
+#include "ui/RaceGridModel.h"
 
 #include <algorithm>
 
@@ -20,15 +21,6 @@ namespace {
 constexpr int windowWidth = 606;
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QFont fixedFont()
-{
-    QFont font;
-    font.setFamilies({u"ＭＳ ゴシック"_qs, u"VL Gothic"_qs});
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(12);
-    return font;
-}
 
 // The upper panel in three blocks of caption and value: profile and money, then the records.
 struct PanelCell {
@@ -102,7 +94,7 @@ TfrmSyosai::TfrmSyosai(QWidget* mainWindow, Prompter& prompter, std::optional<in
                 break;
             auto* value = new QLabel(u"  0  0  0  0"_qs, upper);
             value->setObjectName(QString::fromLatin1(name));
-            value->setFont(fixedFont());
+            value->setFont(gridCellFont());
             labels_[name] = value;
             auto* caption = captionLabel(qs(DetailRecordCaption(name)), upper);
             grid->addWidget(caption, row, 2 * column);

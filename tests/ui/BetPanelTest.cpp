@@ -159,9 +159,7 @@ private slots:
             header.showBetPanel(MakeBetPanel(plan));
             checkReadable(header, true);
             if (layout == BetLayout::Standard) {
-                const QString folder = QStringLiteral(MAROVEL_BINARY_DIR "/screenshots");
-                QDir().mkpath(folder);
-                QVERIFY(header.grab().save(folder + u"/bet-panel-widest.png"_qs));
+                QVERIFY(header.grab().save(screenshotPath(u"bet-panel-widest"_qs)));
             }
         }
         w.SetShowThirdRun(false);

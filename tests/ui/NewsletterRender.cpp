@@ -17,13 +17,6 @@ using namespace marovel::test;
 
 namespace {
 
-QString screenshotPath(const QString& name)
-{
-    const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
-    QDir().mkpath(folder);
-    return folder + u"/"_qs + name + u".png"_qs;
-}
-
 // Pixels of exactly this colour.
 int pixelsOf(const QImage& image, QRgb colour)
 {

@@ -37,13 +37,6 @@ QPoint backgroundPoint(const QRect& cell)
     return {cell.right() - 2, cell.top() + 1};
 }
 
-QString screenshotPath(const QString& name)
-{
-    const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
-    QDir().mkpath(folder);
-    return folder + u"/"_qs + name + u".png"_qs;
-}
-
 }  // namespace
 
 class RaceGridTest : public QObject {

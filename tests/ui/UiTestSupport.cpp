@@ -71,4 +71,11 @@ void useDesktopScreens()
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" MAROVEL_SOURCE_DIR "/tests/ui/desktop-screen.json");
 }
 
+QString screenshotPath(const QString& name)
+{
+    const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
+    QDir().mkpath(folder);
+    return folder + u"/"_qs + name + u".png"_qs;
+}
+
 }  // namespace marovel::test

@@ -60,6 +60,9 @@ std::unique_ptr<OpenWindow> openWindowOnSampleDay(int races);
 // desktop with a 1024 x 768 screen to its right. Call before the application exists.
 void useDesktopScreens();
 
+// <build>/screenshots/NAME.png, the folder made when missing.
+QString screenshotPath(const QString& name);
+
 }  // namespace marovel::test
 
 // QTEST_MAIN on the desktop screens.
