@@ -7,6 +7,8 @@
 #include "ui/Prompter.h"
 #include "ui/RaceGrid.h"
 #include "ui/uniAbout.h"
+#include "ui/uniNinsyo.h"
+#include "ui/uniOption.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -386,8 +388,10 @@ void TfrmMarovel::showPlaceholder()
 
 void TfrmMarovel::askPayPerFile()
 {
-    if (prompter().confirm(this, payPerFileQuestion, ui::Prompter::Buttons::YesAbort) == ui::Prompter::Answer::Yes)
-        showPlaceholder();
+    if (prompter().confirm(this, payPerFileQuestion, ui::Prompter::Buttons::YesAbort) != ui::Prompter::Answer::Yes)
+        return;
+    ui::TfrmNinsyo login(*this);
+    login.exec();
 }
 
 void TfrmMarovel::openAddress(const QUrl& address)
@@ -396,6 +400,12 @@ void TfrmMarovel::openAddress(const QUrl& address)
     // Without a browser or launcher Qt only writes a warning; the user gets the place to open by hand.
     if (!opened)
         prompter().error(this, openFailedMessage(address));
+}
+
+void TfrmMarovel::OpenOptions(int page)
+{
+    ui::TfrmOption options(*this, page);
+    options.exec();
 }
 
 void TfrmMarovel::showVersion()

@@ -8,6 +8,7 @@
 #include "app/AppSettings.h"
 #include "bets/PlannedRace.h"
 #include "download/Endpoint.h"
+#include "download/HttpClient.h"
 #include "racedata/RaceDay.h"
 
 #include <QMainWindow>
@@ -87,6 +88,12 @@ public:
     const Deployment& deployment() const { return deployment_; }
     const std::string& deploymentError() const { return deploymentError_; }
     AppSettings& settings() { return settings_; }
+    // The pay-per-file proxy: set in the options window, kept for the run only, never stored.
+    ProxySettings& proxy() { return proxy_; }
+    // The options window, modal, on the given page (0 display, 1 proxy, 2 account).
+    void OpenOptions(int page = 0);
+    // The message boxes of every window of the program (tests record them instead).
+    ui::Prompter& prompter() const;
     void ImportArchive(const QString& archivePath);
     // Closes the splash screen when this window first becomes active.
     void setSplash(QWidget* splash) { splash_ = splash; }
@@ -148,7 +155,6 @@ private:
     void openAddress(const QUrl& address);
     void popupAtPointer(QMenu* menu);
     void beep();
-    ui::Prompter& prompter() const;
     void createCompanions();
     void followRace();     // the map and the detail window follow the race on display
     void showBetText();    // the bet window shows the plan on display
@@ -156,6 +162,7 @@ private:
 
     ShellEnvironment env_;
     AppSettings settings_;
+    ProxySettings proxy_;
     Deployment deployment_;
     std::string deploymentError_;
     EndpointTable endpoints_;

@@ -265,13 +265,12 @@ private slots:
     void placeholderCommands()
     {
         auto w = open();
-        for (const char* name : {"O1", "MenuItem1"})
-            w->command(QString::fromLatin1(name))->trigger();
-        QCOMPARE(prompter_->informations, QStringList(2, u"この機能は準備中です。"_qs));
+        w->command(u"MenuItem1"_qs)->trigger();
+        QCOMPARE(prompter_->informations, QStringList(1, u"この機能は準備中です。"_qs));
         w->command(u"MenuItem3"_qs)->trigger();
         QCOMPARE(prompter_->questions.size(), 1);
         QVERIFY(prompter_->questions.front().startsWith(u"【ご注意】\r\n"_qs));
-        QCOMPARE(prompter_->informations.size(), 2);
+        QCOMPARE(prompter_->informations.size(), 1);
     }
 
     // The banner, the bar left by the roll-up and Ctrl+U each roll the window up or down again;
@@ -375,17 +374,20 @@ private slots:
             {u"popKaime", u"Ctrl+W"}, {u"popHelp", u"F1"}, {u"MenuItem1", u"Ctrl+3"}, {u"MenuItem3", u"Ctrl+2"},
             {u"popURL1", u""}, {u"popVersion", u""},
         };
+        box_->writeSampleDay(2);  // the bet window opens only over a race
         auto w = open();
+        QTRY_COMPARE(w->currentRace(), 0);
         for (const auto& [name, keys] : items) {
             const QAction* item = w->command(QString::fromUtf16(name));
             QCOMPARE(item->shortcut(), QKeySequence(QString::fromUtf16(keys)));
             QVERIFY(item->isShortcutVisibleInContextMenu());  // the menus open at the pointer
         }
         activate(*w);
-        QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(prompter_->informations, QStringList(1, u"この機能は準備中です。"_qs));
         QTest::keyClick(w.get(), Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY(w->betWindow()->isVisible());
+        activate(*w);
+        QTest::keyClick(w.get(), Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(prompter_->informations, QStringList(1, u"この機能は準備中です。"_qs));
     }
 
     // Hints come after 250 ms, the next one after 250 ms as well, and stay 8000 ms: on the
