@@ -150,7 +150,7 @@ void TfrmMarovel::createMenus()
         switch (static_cast<Cmd>(id)) {
         case Cmd::OpenData: openDataDialog(); break;
         case Cmd::PayPerFile: askPayPerFile(); break;
-        case Cmd::FlatRate: showPlaceholder(); break;
+        case Cmd::FlatRate: OpenZypNavi(); break;
         case Cmd::Options: OpenOptions(); break;
         case Cmd::Map: OpenMap(); break;
         case Cmd::BetWindow: popKaimeClick(); break;

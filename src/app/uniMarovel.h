@@ -33,6 +33,7 @@ class RaceGrid;
 class TfrmGraph;
 class TfrmKaime;
 class TfrmSyosai;
+class TfrmZypNavi;
 }
 class HeaderPanel;
 class OutputCommands;
@@ -94,6 +95,11 @@ public:
     void OpenOptions(int page = 0);
     // The message boxes of every window of the program (tests record them instead).
     ui::Prompter& prompter() const;
+    // In the user's own browser; a message tells the address when that fails.
+    void openAddress(const QUrl& address);
+    // The navigation window of the flat-rate download: created on each command, one at a time.
+    void OpenZypNavi();
+    ui::TfrmZypNavi* naviWindow() const;
     void ImportArchive(const QString& archivePath);
     // Closes the splash screen when this window first becomes active.
     void setSplash(QWidget* splash) { splash_ = splash; }
@@ -151,8 +157,6 @@ private:
     void openDataDialog();
     void askPayPerFile();
     void showVersion();
-    void showPlaceholder();
-    void openAddress(const QUrl& address);
     void popupAtPointer(QMenu* menu);
     void beep();
     void createCompanions();
@@ -199,6 +203,7 @@ private:
     std::map<QString, QAction*> actions_;
     OutputCommands* outputs_ = nullptr;
     QPointer<ui::TfrmGraph> frmGraph;
+    QPointer<ui::TfrmZypNavi> frmZypNavi;
     ui::TfrmSyosai* frmSyosai = nullptr;
     ui::TfrmKaime* frmKaime = nullptr;
 };
