@@ -101,6 +101,56 @@ private slots:
         QVERIFY(!navi->isVisible());
     }
 
+    // @nifty: the member address (the login page itself) opens nothing; the success title after
+    // submitting does.
+    void niftyOpensByTitleOnly()
+    {
+        startMain(1, 0);
+        w_->OpenZypNavi();
+        TfrmZypNavi* navi = w_->naviWindow();
+        QSignalSpy handled(navi, &TfrmZypNavi::pageHandled);
+        QVERIFY(handled.wait(20000));
+        QCOMPARE(evaluate(navi->browser(), u"document.getElementsByName('CRSRED')[0].value"_qs).toString(), u"member"_qs);
+        QTest::qWait(500);
+        QCOMPARE(navi->downloadOpenings(), 0);
+        evaluate(navi->browser(), u"document.forms[0].submit(); 1"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(navi->downloadOpenings(), 1, 20000);
+    }
+
+    // BitCash with three stored groups fills no card field; the result page saying the card is
+    // valid opens the download window.
+    void bitCashResultPage()
+    {
+        startMain(5, 0);
+        w_->settings().zypNavi.bitCash = u"ABCD;EFGH;IJKL"_qs;
+        w_->OpenZypNavi();
+        TfrmZypNavi* navi = w_->naviWindow();
+        QSignalSpy handled(navi, &TfrmZypNavi::pageHandled);
+        QVERIFY(handled.wait(20000));
+        for (int i = 1; i <= 4; ++i)
+            QCOMPARE(evaluate(navi->browser(), u"document.getElementsByName('CARD_NUMBER%1')[0].value"_qs.arg(i)).toString(), QString());
+        evaluate(navi->browser(), u"var c=['ABCD','EFGH','IJKL','MNOP'];for(var i=0;i<4;i++)"
+                                  u"document.getElementsByName('CARD_NUMBER'+(i+1))[0].value=c[i];document.forms[0].submit();1"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(navi->downloadOpenings(), 1, 20000);
+    }
+
+    // A login page whose inputs sit in a frame: only the top document is filled, so the frame's
+    // inputs stay empty.
+    void framePageFillsTopOnly()
+    {
+        startMain(2, 0);
+        w_->OpenZypNavi();
+        TfrmZypNavi* navi = w_->naviWindow();
+        QSignalSpy handled(navi, &TfrmZypNavi::pageHandled);
+        QVERIFY(handled.wait(20000));
+        const QString frameField = u"(function(){var f=document.querySelector('iframe');var d=f&&f.contentDocument;"
+                                   u"var e=d&&d.getElementsByName('usr_id')[0];return e?('['+e.value+']'):'';})()"_qs;
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(navi->browser(), frameField).toString(), u"[]"_qs, 10000);
+        QTest::qWait(500);
+        QCOMPARE(evaluate(navi->browser(), frameField).toString(), u"[]"_qs);
+        QCOMPARE(navi->downloadOpenings(), 0);
+    }
+
     // Provider not set: the question, no browser, no page; the window is gone afterwards.
     void providerNotSetAsksFirst()
     {
