@@ -186,6 +186,11 @@ void TfrmZypNavi::OpenDownload()
 
 void TfrmZypNavi::closeEvent(QCloseEvent* event)
 {
+    // A window closed by the first-use question was never placed by the member.
+    if (!browser_) {
+        QWidget::closeEvent(event);
+        return;
+    }
     const auto store = ZypNaviWindowSettings::openStore();
     ZypNaviWindowSettings placed;
     placed.top = y();
