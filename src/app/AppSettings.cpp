@@ -174,9 +174,9 @@ void ZypNaviWindowSettings::writePosition(QSettings& store) const
     store.sync();
 }
 
-PayPerFileSettings PayPerFileSettings::read(QSettings& store, const QString& defaultDir, QString* passwordError)
+PayPerFileAccountSettings PayPerFileAccountSettings::read(QSettings& store, const QString& defaultDir, QString* passwordError)
 {
-    PayPerFileSettings p;
+    PayPerFileAccountSettings p;
     store.beginGroup(u"Data"_qs);
     p.provider = readInt(store, u"Provider"_qs, -1);
     p.userId = text(store, u"UserID"_qs).value_or(QString());
@@ -193,7 +193,7 @@ PayPerFileSettings PayPerFileSettings::read(QSettings& store, const QString& def
     return p;
 }
 
-void PayPerFileSettings::writeLogin(QSettings& store) const
+void PayPerFileAccountSettings::writeLogin(QSettings& store) const
 {
     store.beginGroup(u"Data"_qs);
     writeInt(store, u"Provider"_qs, provider);
@@ -204,7 +204,7 @@ void PayPerFileSettings::writeLogin(QSettings& store) const
     store.sync();
 }
 
-void PayPerFileSettings::writeDir(QSettings& store) const
+void PayPerFileAccountSettings::writeDir(QSettings& store) const
 {
     store.setValue(u"Data/Dir"_qs, dir);
     store.sync();

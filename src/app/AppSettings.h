@@ -61,7 +61,7 @@ struct ZypNaviWindowSettings {
 
 // The pay-per-file login, section Data of "Software\Marovel". The password is stored enciphered
 // with the pay-per-file cipher.
-struct PayPerFileSettings {
+struct PayPerFileAccountSettings {
     int provider = -1;  // 0 BIGLOBE, 1 @nifty
     QString userId;
     QString password;   // plain in memory
@@ -69,7 +69,7 @@ struct PayPerFileSettings {
 
     // A stored password that does not decipher leaves password empty and gives the cipher's
     // message in passwordError, for the login window to show.
-    static PayPerFileSettings read(QSettings& store, const QString& defaultDir, QString* passwordError = nullptr);
+    static PayPerFileAccountSettings read(QSettings& store, const QString& defaultDir, QString* passwordError = nullptr);
     // Provider, UserID and Password, when the login window's OK is pressed.
     void writeLogin(QSettings& store) const;
     // Dir, when the download window closes.

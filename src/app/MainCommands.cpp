@@ -150,8 +150,8 @@ void TfrmMarovel::createMenus()
         switch (static_cast<Cmd>(id)) {
         case Cmd::OpenData: openDataDialog(); break;
         case Cmd::PayPerFile: askPayPerFile(); break;
-        case Cmd::FlatRate:
-        case Cmd::Options: showPlaceholder(); break;
+        case Cmd::FlatRate: OpenZypNavi(); break;
+        case Cmd::Options: OpenOptions(); break;
         case Cmd::Map: OpenMap(); break;
         case Cmd::BetWindow: popKaimeClick(); break;
         case Cmd::Help: openAddress(QUrl::fromLocalFile(env_.folders.helpFile)); break;

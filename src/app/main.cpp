@@ -37,6 +37,8 @@ void bringForward(QWidget* window)
 
 int main(int argc, char** argv)
 {
+    // The navigation window's browser shares GL contexts; this must precede the application.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     marovel::ui::installJapaneseTranslations(app);
     marovel::SingleInstance instance;

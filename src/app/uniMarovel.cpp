@@ -8,6 +8,9 @@
 #include "ui/Prompter.h"
 #include "ui/RaceGrid.h"
 #include "ui/uniAbout.h"
+#include "ui/uniNinsyo.h"
+#include "ui/uniOption.h"
+#include "ui/uniZypNavi.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,7 +30,6 @@
 namespace marovel {
 namespace {
 
-const QString placeholderText = u"この機能は準備中です。"_qs;
 const QString userOddsStatusText = u"人気手入力モード"_qs;
 const QString consistencyMessage = QString::fromUtf8(ConsistencyMessage.data(), ConsistencyMessage.size());
 const QString payPerFileQuestion =
@@ -387,15 +389,12 @@ void TfrmMarovel::popupAtPointer(QMenu* menu)
     menu->popup(QCursor::pos());
 }
 
-void TfrmMarovel::showPlaceholder()
-{
-    prompter().information(this, placeholderText);
-}
-
 void TfrmMarovel::askPayPerFile()
 {
-    if (prompter().confirm(this, payPerFileQuestion, ui::Prompter::Buttons::YesAbort) == ui::Prompter::Answer::Yes)
-        showPlaceholder();
+    if (prompter().confirm(this, payPerFileQuestion, ui::Prompter::Buttons::YesAbort) != ui::Prompter::Answer::Yes)
+        return;
+    ui::TfrmNinsyo login(*this);
+    login.exec();
 }
 
 void TfrmMarovel::openAddress(const QUrl& address)
@@ -404,6 +403,26 @@ void TfrmMarovel::openAddress(const QUrl& address)
     // Without a browser or launcher Qt only writes a warning; the user gets the place to open by hand.
     if (!opened)
         prompter().error(this, openFailedMessage(address));
+}
+
+void TfrmMarovel::OpenZypNavi()
+{
+    // Any earlier navigation window goes first, with its browser and download window.
+    if (frmZypNavi)
+        delete frmZypNavi.data();
+    frmZypNavi = new ui::TfrmZypNavi(*this);
+    frmZypNavi->Open();
+}
+
+ui::TfrmZypNavi* TfrmMarovel::naviWindow() const
+{
+    return frmZypNavi.data();
+}
+
+void TfrmMarovel::OpenOptions(int page)
+{
+    ui::TfrmOption options(*this, page);
+    options.exec();
 }
 
 void TfrmMarovel::showVersion()

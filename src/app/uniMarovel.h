@@ -8,6 +8,7 @@
 #include "app/AppSettings.h"
 #include "bets/PlannedRace.h"
 #include "download/Endpoint.h"
+#include "download/HttpClient.h"
 #include "racedata/RaceDay.h"
 
 #include <QMainWindow>
@@ -33,6 +34,7 @@ class RaceGrid;
 class TfrmGraph;
 class TfrmKaime;
 class TfrmSyosai;
+class TfrmZypNavi;
 }
 class HeaderPanel;
 class OutputCommands;
@@ -88,6 +90,17 @@ public:
     const Deployment& deployment() const { return deployment_; }
     const std::string& deploymentError() const { return deploymentError_; }
     AppSettings& settings() { return settings_; }
+    // The pay-per-file proxy: set in the options window, kept for the run only, never stored.
+    ProxySettings& proxy() { return proxy_; }
+    // The options window, modal, on the given page (0 display, 1 proxy, 2 account).
+    void OpenOptions(int page = 0);
+    // The message boxes of every window of the program (tests record them instead).
+    ui::Prompter& prompter() const;
+    // In the user's own browser; a message tells the address when that fails.
+    void openAddress(const QUrl& address);
+    // The navigation window of the flat-rate download: created on each command, one at a time.
+    void OpenZypNavi();
+    ui::TfrmZypNavi* naviWindow() const;
     // Imports now, or after the import under way when one runs (its gauge serves the event
     // queue, so a drop or an open can arrive meanwhile).
     void ImportArchive(const QString& archivePath);
@@ -148,11 +161,8 @@ private:
     void importOne(const QString& archivePath);
     void askPayPerFile();
     void showVersion();
-    void showPlaceholder();
-    void openAddress(const QUrl& address);
     void popupAtPointer(QMenu* menu);
     void beep();
-    ui::Prompter& prompter() const;
     void createCompanions();
     void followRace();     // the map and the detail window follow the race on display
     void showBetText();    // the bet window shows the plan on display
@@ -160,6 +170,7 @@ private:
 
     ShellEnvironment env_;
     AppSettings settings_;
+    ProxySettings proxy_;
     Deployment deployment_;
     std::string deploymentError_;
     EndpointTable endpoints_;
@@ -197,6 +208,7 @@ private:
     std::map<QString, QAction*> actions_;
     OutputCommands* outputs_ = nullptr;
     QPointer<ui::TfrmGraph> frmGraph;
+    QPointer<ui::TfrmZypNavi> frmZypNavi;
     ui::TfrmSyosai* frmSyosai = nullptr;
     ui::TfrmKaime* frmKaime = nullptr;
 };

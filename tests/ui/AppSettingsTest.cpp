@@ -81,7 +81,7 @@ private slots:
     void payPerFileLogin()
     {
         QSettings store(file("data.ini"), QSettings::IniFormat);
-        PayPerFileSettings p = PayPerFileSettings::read(store, u"/data/ZYP"_qs);
+        PayPerFileAccountSettings p = PayPerFileAccountSettings::read(store, u"/data/ZYP"_qs);
         QCOMPARE(p.provider, -1);
         QCOMPARE(p.dir, u"/data/ZYP"_qs);
 
@@ -96,7 +96,7 @@ private slots:
         p.writeDir(store);
 
         QString error;
-        const PayPerFileSettings back = PayPerFileSettings::read(store, QString(), &error);
+        const PayPerFileAccountSettings back = PayPerFileAccountSettings::read(store, QString(), &error);
         QCOMPARE(back.provider, 1);
         QCOMPARE(back.userId, u"guest"_qs);
         QCOMPARE(back.password, u"guest-pass"_qs);
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(error.isEmpty());
 
         store.setValue(u"Data/Password"_qs, u"QUJD"_qs);
-        const PayPerFileSettings broken = PayPerFileSettings::read(store, QString(), &error);
+        const PayPerFileAccountSettings broken = PayPerFileAccountSettings::read(store, QString(), &error);
         QCOMPARE(broken.password, QString());
         QCOMPARE(error, u"Rijndael: Input not valid - too short"_qs);
     }

@@ -297,17 +297,19 @@ private slots:
         QCOMPARE(w->currentRace(), 0);
     }
 
-    // Commands whose windows come later say so; pay per file asks first and Abort ends it.
-    void placeholderCommands()
+    // Without provider and course the flat-rate command asks for them first; pay per file asks
+    // first too, and Abort ends both.
+    void downloadCommandsAskFirst()
     {
         auto w = open();
-        for (const char* name : {"O1", "MenuItem1"})
-            w->command(QString::fromLatin1(name))->trigger();
-        QCOMPARE(prompter_->informations, QStringList(2, u"この機能は準備中です。"_qs));
-        w->command(u"MenuItem3"_qs)->trigger();
+        w->command(u"MenuItem1"_qs)->trigger();
         QCOMPARE(prompter_->questions.size(), 1);
-        QVERIFY(prompter_->questions.front().startsWith(u"【ご注意】\r\n"_qs));
-        QCOMPARE(prompter_->informations.size(), 2);
+        QVERIFY(prompter_->questions.front().startsWith(u"最初に定額制のプロバイダとコースの設定をしてください。"_qs));
+        QTRY_VERIFY(w->naviWindow() == nullptr);
+        w->command(u"MenuItem3"_qs)->trigger();
+        QCOMPARE(prompter_->questions.size(), 2);
+        QVERIFY(prompter_->questions.back().startsWith(u"【ご注意】\r\n"_qs));
+        QVERIFY(prompter_->informations.isEmpty());
     }
 
     // The banner, the bar left by the roll-up and Ctrl+U each roll the window up or down again;
@@ -420,10 +422,11 @@ private slots:
             QVERIFY(item->isShortcutVisibleInContextMenu());  // the menus open at the pointer
         }
         activate(*w);
-        QTest::keyClick(w.get(), Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(prompter_->informations, QStringList(1, u"この機能は準備中です。"_qs));
         QTest::keyClick(w.get(), Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY(w->betWindow()->isVisible());
+        activate(*w);
+        QTest::keyClick(w.get(), Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(prompter_->questions.size(), 1);  // the flat-rate command, exactly once
     }
 
     // Hints come after 250 ms, the next one after 250 ms as well, and stay 8000 ms: on the

@@ -70,6 +70,7 @@ QString screenshotPath(const QString& name);
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         marovel::test::useDesktopScreens();                                                        \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
         QApplication app(argc, argv);                                                              \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
         TestObject tc;                                                                             \

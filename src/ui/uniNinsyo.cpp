@@ -1,0 +1,142 @@
+#include "ui/uniNinsyo.h"
+
+#include "app/uniMarovel.h"
+#include "download/uniModHttp.h"
+#include "ui/Prompter.h"
+#include "ui/uniDownload.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace marovel::ui {
+
+namespace {
+
+// The two providers of the pay-per-file path, in the order of the stored index.
+const QStringList providers = {QString::fromLatin1(kProviderBiglobe), QString::fromLatin1(kProviderNifty)};
+
+QString defaultSaveFolder(const TfrmMarovel& main) { return fromPath(main.folders().dataFolder / "ZYP"); }
+
+}  // namespace
+
+TfrmNinsyo::TfrmNinsyo(TfrmMarovel& mainWindow)
+    : QDialog(&mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(mainWindow)
+{
+    setObjectName(u"frmNinsyo"_qs);
+    setWindowTitle(u"ユーザー認証"_qs);
+
+    cmbProvider = new QComboBox(this);
+    cmbProvider->setObjectName(u"cmbProvider"_qs);
+    cmbProvider->addItems(providers);
+    txtID = new QLineEdit(this);
+    txtID->setObjectName(u"txtID"_qs);
+    txtPass = new QLineEdit(this);
+    txtPass->setObjectName(u"txtPass"_qs);
+    txtPass->setEchoMode(QLineEdit::Password);
+    lblMes = new QLabel(u"認証中です。しばらくお待ちください..."_qs, this);
+    lblMes->setObjectName(u"lblMes"_qs);
+    lblMes->hide();
+    auto* note = new QLabel(
+        u"セキュリティソフトをお使いの方でうまくダウンロードができない場合はセキュリティソフトを切って、再度お試しください。"_qs, this);
+    note->setWordWrap(true);
+    btnOK = new QPushButton(u"&OK"_qs, this);
+    btnOK->setObjectName(u"btnOK"_qs);
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(u"キャンセル(&C)"_qs, this);
+    btnCancel->setObjectName(u"btnCancel"_qs);
+
+    auto* form = new QFormLayout;
+    form->addRow(u"プロバイダ："_qs, cmbProvider);
+    form->addRow(u"ID："_qs, txtID);
+    form->addRow(u"PASS："_qs, txtPass);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(lblMes);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+
+    // Opening: the stored account, its password deciphered.
+    const auto store = AppSettings::openStore();
+    QString passwordError;
+    const auto stored = PayPerFileAccountSettings::read(*store, defaultSaveFolder(main_), &passwordError);
+    cmbProvider->setCurrentIndex(stored.provider >= 0 && stored.provider < providers.size() ? stored.provider : -1);
+    txtID->setText(stored.userId);
+    txtPass->setText(stored.password);
+    if (!passwordError.isEmpty())
+        main_.prompter().error(&main_, passwordError);
+
+    connect(cmbProvider, &QComboBox::currentIndexChanged, this, &TfrmNinsyo::changed);
+    connect(txtID, &QLineEdit::textChanged, this, &TfrmNinsyo::changed);
+    connect(txtPass, &QLineEdit::textChanged, this, &TfrmNinsyo::changed);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmNinsyo::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmNinsyo::reject);
+    changed();
+}
+
+void TfrmNinsyo::changed()
+{
+    btnOK->setEnabled(!cmbProvider->currentText().isEmpty() && !txtID->text().isEmpty() && !txtPass->text().isEmpty());
+}
+
+void TfrmNinsyo::btnOKClick()
+{
+    if (busy_ || !btnOK->isEnabled())
+        return;
+    busy_ = true;
+    lblMes->show();
+    btnOK->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents();
+
+    {
+        const auto store = AppSettings::openStore();
+        PayPerFileAccountSettings account;
+        account.provider = cmbProvider->currentIndex();
+        account.userId = txtID->text();
+        account.password = txtPass->text();
+        account.writeLogin(*store);
+    }
+
+    auto* download = new TfrmDownload(main_, this);
+    const bool listed = download->LogInAndList(cmbProvider->currentText(), txtID->text(), txtPass->text());
+    QApplication::restoreOverrideCursor();
+    busy_ = false;
+    if (!listed) {
+        lblMes->hide();
+        delete download;
+        changed();
+        return;
+    }
+    hide();
+    emit downloadWindowOpened(download);
+    download->exec();
+    delete download;
+    accept();
+}
+
+void TfrmNinsyo::reject()
+{
+    if (!busy_)
+        QDialog::reject();
+}
+
+void TfrmNinsyo::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    move(main_.frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2) +
+         (pos() - frameGeometry().topLeft()));
+}
+
+}  // namespace marovel::ui

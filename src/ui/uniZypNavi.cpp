@@ -1,0 +1,202 @@
+#include "ui/uniZypNavi.h"
+
+#include "app/uniMarovel.h"
+#include "download/NaviRules.h"
+#include "ui/Prompter.h"
+#include "ui/uniFraDownload.h"
+#include "ui/uniOption.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace marovel::ui {
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// Every input of the top-level document, in document order, as [type, name] pairs.
+const QString collectInputs = uR"((function(){var r=[];var e=document.getElementsByTagName('input');
+for(var i=0;i<e.length;i++){r.push([String(e[i].type||'text').toLowerCase(),String(e[i].name||'')]);}return r;})())"_qs;
+
+}  // namespace
+
+TfrmZypNavi::TfrmZypNavi(TfrmMarovel& mainWindow)
+    : QWidget(&mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      main_(mainWindow)
+{
+    setObjectName(u"frmZypNavi"_qs);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(u"定額制データ(uq3)のダウンロード"_qs);
+    lblSetsumei = new QLabel(qs(GoingToLogin), this);
+    lblSetsumei->setObjectName(u"lblSetsumei"_qs);
+    lblSetsumei->setAutoFillBackground(true);
+    lblSetsumei->setStyleSheet(u"background: #FFFF80;"_qs);
+    spSkinPanel1 = new QWidget(this);
+    spSkinPanel1->setObjectName(u"spSkinPanel1"_qs);
+    auto* panel = new QVBoxLayout(spSkinPanel1);
+    panel->setContentsMargins(0, 0, 0, 0);
+    auto* status = new QStatusBar(this);
+    sta1 = new QLabel(status);
+    sta1->setObjectName(u"sta1"_qs);
+    sta2 = new QLabel(status);
+    sta2->setObjectName(u"sta2"_qs);
+    status->addWidget(sta1);
+    status->addWidget(sta2);
+    status->setSizeGripEnabled(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblSetsumei);
+    layout->addWidget(spSkinPanel1, 1);
+    layout->addWidget(status);
+    setFixedSize(760, 560);
+
+    const auto store = ZypNaviWindowSettings::openStore();
+    const ZypNaviWindowSettings placed = ZypNaviWindowSettings::read(*store);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    move(placed.left.value_or(screen.width() / 2 - width() / 2), placed.top.value_or(screen.height() / 2 - height() / 2));
+
+    provider_ = main_.settings().zypNavi.provider;
+    course_ = main_.settings().zypNavi.course;
+    endpoint_ = main_.selectedEndpoint();
+    pages_ = recognisedPages(main_.deployment());
+}
+
+TfrmZypNavi::~TfrmZypNavi() = default;
+
+bool TfrmZypNavi::Open()
+{
+    if (provider_ == -1 || course_ == -1) {
+        if (main_.prompter().confirm(&main_, qs(FirstUseQuestion), Prompter::Buttons::YesCancel) == Prompter::Answer::Yes)
+            main_.OpenOptions(TfrmOption::AccountPage);
+        close();
+        return false;
+    }
+    delete browser_;
+    browser_ = new QWebEngineView(spSkinPanel1);
+    browser_->setObjectName(u"WebBrowser1"_qs);
+    spSkinPanel1->layout()->addWidget(browser_);
+    connect(browser_, &QWebEngineView::loadFinished, this, &TfrmZypNavi::documentComplete);
+    connect(browser_, &QWebEngineView::titleChanged, this, &TfrmZypNavi::titleChange);
+    show();
+    done_ = false;
+    browser_->setUrl(QUrl(u"about:blank"_qs));
+    browser_->setUrl(QUrl(qs(endpoint_.loginPage)));
+    return true;
+}
+
+void TfrmZypNavi::documentComplete(bool)
+{
+    // loadFinished reports the top-level document only; frames never reach here.
+    if (done_ || !browser_)
+        return;
+    const QUrl url = browser_->url();
+    const std::string address = url.toString(QUrl::FullyEncoded).toStdString();
+
+    switch (afterNavigation(provider_, address, endpoint_)) {
+    case NaviStep::OpenDownload: OpenDownload(); emit pageHandled(url); return;
+    case NaviStep::GoToPortal: browser_->setUrl(QUrl(qs(pages_.portalFollowOn))); return;
+    default: break;
+    }
+    if (provider_ == static_cast<int>(Provider::BitCash) && address == pages_.bitCashLoginResult) {
+        browser_->page()->runJavaScript(u"document.body ? document.body.innerHTML : ''"_qs, [this, url](const QVariant& body) {
+            if (done_)
+                return;
+            const NaviStep step = afterBitCashResult(body.toString().toStdString());
+            if (step == NaviStep::OpenDownload) {
+                OpenDownload();
+            } else if (step == NaviStep::AskRegistration &&
+                       main_.prompter().confirm(this, qs(RegistrationQuestion), Prompter::Buttons::YesNo) ==
+                           Prompter::Answer::Yes) {
+                main_.openAddress(QUrl(qs(pages_.bitCashRegistration)));
+            }
+            emit pageHandled(url);
+        });
+        return;
+    }
+    if (address == endpoint_.loginPage) {
+        if (const auto text = loginInstruction(provider_))
+            lblSetsumei->setText(qs(*text));
+        fillLoginForm();
+        return;
+    }
+    emit pageHandled(url);
+}
+
+void TfrmZypNavi::fillLoginForm()
+{
+    const QUrl url = browser_->url();
+    browser_->page()->runJavaScript(collectInputs, [this, url](const QVariant& found) {
+        if (done_ || !browser_)
+            return;
+        std::vector<PageInput> inputs;
+        for (const QVariant& pair : found.toList()) {
+            const QVariantList p = pair.toList();
+            inputs.push_back({p.value(0).toString().toStdString(), p.value(1).toString().toStdString()});
+        }
+        const ZypNaviSettings& z = main_.settings().zypNavi;
+        const auto values = loginFormValues(inputs, provider_, endpoint_, z.userName.toStdString(),
+                                            z.pass.toStdString(), z.bitCash.toStdString());
+        // The values travel as JSON, so no stored text can break out of the script.
+        QJsonArray list;
+        for (const InputValue& v : values)
+            list.append(QJsonArray{static_cast<qint64>(v.index), QString::fromStdString(v.value)});
+        const QString script = u"(function(v){var e=document.getElementsByTagName('input');"
+                               u"for(var k=0;k<v.length;k++){e[v[k][0]].value=v[k][1];}})("_qs +
+                               QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)) + u")"_qs;
+        browser_->page()->runJavaScript(script, [this, url](const QVariant&) { emit pageHandled(url); });
+    });
+}
+
+void TfrmZypNavi::titleChange(const QString& title)
+{
+    if (done_)
+        return;
+    if (afterTitle(provider_, title.toStdString(), pages_) == NaviStep::OpenDownload)
+        OpenDownload();
+}
+
+void TfrmZypNavi::OpenDownload()
+{
+    done_ = true;
+    ++openings_;
+    browser_->stop();
+    browser_->setUrl(QUrl(u"about:blank"_qs));
+    const QString providerName = provider_ >= 0 && provider_ < ProviderCount
+                                     ? qs(Providers[static_cast<std::size_t>(provider_)].name) : QString();
+    const QString courseText = qs(courseName(provider_, course_));
+    sta1->setText(providerName);
+    sta2->setText(courseText);
+    download_ = new TfraDownload(main_, this, providerName, courseText);
+    download_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(download_, &TfraDownload::closed, this, &QWidget::close, Qt::QueuedConnection);
+    if (download_->LoadCatalogue()) {
+        download_->show();
+        hide();
+    }
+}
+
+void TfrmZypNavi::closeEvent(QCloseEvent* event)
+{
+    // A window closed by the first-use question was never placed by the member.
+    if (!browser_) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    const auto store = ZypNaviWindowSettings::openStore();
+    ZypNaviWindowSettings placed;
+    placed.top = y();
+    placed.left = x();
+    placed.writePosition(*store);
+    QWidget::closeEvent(event);
+}
+
+}  // namespace marovel::ui

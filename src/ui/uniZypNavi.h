@@ -1,0 +1,68 @@
+#pragma once
+
+// TfrmZypNavi, the navigation window: the provider's login page in an embedded browser with the
+// stored credentials filled in; the page, address or title that shows a successful login opens
+// the flat-rate download window. The browser exists only while this window does.
+
+#include "download/Endpoint.h"
+#include "ui/uniFraDownload.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QUrl;
+class QWebEngineView;
+
+namespace marovel {
+class TfrmMarovel;
+}
+
+namespace marovel::ui {
+
+
+
+class TfrmZypNavi : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmZypNavi(TfrmMarovel& mainWindow);
+    ~TfrmZypNavi() override;
+
+    // Asks for provider and course first when they are not set (and then closes); otherwise
+    // creates the browser, shows the window and loads the login page. False when it closed.
+    bool Open();
+
+    QWebEngineView* browser() const { return browser_; }
+    TfraDownload* downloadWindow() const { return download_; }
+    bool isDone() const { return done_; }
+    int downloadOpenings() const { return openings_; }
+
+signals:
+    // After a page was handled (filled, judged); tests wait on it.
+    void pageHandled(const QUrl& address);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void documentComplete(bool ok);
+    void titleChange(const QString& title);
+    void fillLoginForm();
+    void OpenDownload();
+
+    TfrmMarovel& main_;
+    ServiceEndpoint endpoint_;
+    RecognisedPages pages_;
+    int provider_ = -1;
+    int course_ = -1;
+    bool done_ = false;
+    int openings_ = 0;
+    QLabel* lblSetsumei = nullptr;
+    QWidget* spSkinPanel1 = nullptr;
+    QLabel* sta1 = nullptr;
+    QLabel* sta2 = nullptr;
+    QWebEngineView* browser_ = nullptr;
+    QPointer<TfraDownload> download_;
+};
+
+}  // namespace marovel::ui

@@ -1,0 +1,274 @@
+// The pay-per-file path against the local data service: the main window's question, the login
+// window (member, guest, refused), the list with prices and the total, the purchase from the
+// bottom row up with retries and the charge log, and the import of the last file bought.
+// Screenshots of the two windows go to <build>/screenshots.
+
+#include "ServiceProcess.h"
+#include "UiTestSupport.h"
+
+#include "ui/uniDownload.h"
+#include "ui/uniNinsyo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace marovel;
+using namespace marovel::test;
+using marovel::ui::TfrmDownload;
+using marovel::ui::TfrmNinsyo;
+
+namespace {
+
+template <typename T>
+T* child(const QObject& w, const char* name)
+{
+    auto* found = w.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
+QStringList rowNames(const TfrmDownload& d)
+{
+    QStringList names;
+    auto* list = child<QTreeWidget>(d, "sListView1");
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
+}  // namespace
+
+class PayPerFileTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ServiceProcess> service_;
+    std::unique_ptr<Sandbox> box_;
+    RecordingPrompter prompter_;
+    int beeps_ = 0;
+    std::unique_ptr<TfrmMarovel> w_;
+
+    // The login window filled in; what runs once the download window is open is given as `inside`.
+    void logIn(int provider, const QString& user, const QString& password,
+               const std::function<void(TfrmDownload&)>& inside, bool* opened = nullptr)
+    {
+        TfrmNinsyo login(*w_);
+        login.show();
+        child<QComboBox>(login, "cmbProvider")->setCurrentIndex(provider);
+        child<QLineEdit>(login, "txtID")->setText(user);
+        child<QLineEdit>(login, "txtPass")->setText(password);
+        QVERIFY(child<QPushButton>(login, "btnOK")->isEnabled());
+        connect(&login, &TfrmNinsyo::downloadWindowOpened, this, [&](TfrmDownload* d) {
+            if (opened)
+                *opened = true;
+            d->pause = [](std::chrono::milliseconds) {};
+            QTimer::singleShot(0, d, [d, &inside] {
+                inside(*d);
+                if (d->isVisible())
+                    d->reject();
+            });
+        });
+        login.btnOKClick();
+    }
+    QString ticketFolder() const { return box_->path(u"zyp"_qs); }
+
+private slots:
+    void initTestCase()
+    {
+        service_ = std::make_unique<ServiceProcess>();
+        QVERIFY2(service_->running(), "the local data service did not start");
+    }
+    void cleanupTestCase() { service_.reset(); }
+    void init()
+    {
+        box_ = std::make_unique<Sandbox>();
+        prompter_ = RecordingPrompter{};
+        prompter_.answer = RecordingPrompter::Answer::Yes;
+        w_ = std::make_unique<TfrmMarovel>(box_->environment(prompter_, beeps_));
+        w_->show();
+        QVERIFY(QTest::qWaitFor([&] { return w_->hasStarted(); }));
+        // The save folder of the download window, as a previous run left it.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Marovel"_qs)
+            .setValue(u"Data/Dir"_qs, ticketFolder());
+    }
+    void cleanup() { w_.reset(); }
+
+    // The OK button needs provider, ID and password; the account is stored at OK.
+    void loginNeedsAllThreeAndStoresThem()
+    {
+        TfrmNinsyo login(*w_);
+        auto* ok = child<QPushButton>(login, "btnOK");
+        QVERIFY(!ok->isEnabled());
+        child<QComboBox>(login, "cmbProvider")->setCurrentIndex(1);
+        child<QLineEdit>(login, "txtID")->setText(u"someone"_qs);
+        QVERIFY(!ok->isEnabled());
+        child<QLineEdit>(login, "txtPass")->setText(u"wrong"_qs);
+        QVERIFY(ok->isEnabled());
+        login.btnOKClick();
+        QCOMPARE(prompter_.errors, QStringList(u"認証できませんでした。ユーザーIDとパスワードをお確かめください。"_qs));
+        QVERIFY(!child<QLabel>(login, "lblMes")->isVisibleTo(&login));
+        QVERIFY(!QFile::exists(QString::fromStdString((w_->folders().dataFolder / "settei.txt").string())));
+
+        TfrmNinsyo again(*w_);  // the stored account comes back, the password deciphered
+        QCOMPARE(child<QComboBox>(again, "cmbProvider")->currentText(), u"@nifty"_qs);
+        QCOMPARE(child<QLineEdit>(again, "txtID")->text(), u"someone"_qs);
+        QCOMPARE(child<QLineEdit>(again, "txtPass")->text(), u"wrong"_qs);
+        const QString stored = QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Marovel"_qs)
+                                   .value(u"Data/Password"_qs).toString();
+        QVERIFY(!stored.isEmpty() && stored != u"wrong"_qs);
+    }
+
+    // Members and guests of both providers get their membership text and the list with prices.
+    void memberAndGuest_data()
+    {
+        QTest::addColumn<int>("provider");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("memberText");
+        QTest::addColumn<QString>("firstPrice");
+        QTest::newRow("BIGLOBE member") << 0 << u"member"_qs << u"member-pass"_qs
+                                        << u"memberはBIGLOBEメンバーとして認証されています"_qs << u"84円"_qs;
+        QTest::newRow("@nifty guest") << 1 << u"guest"_qs << u"guest-pass"_qs
+                                      << u"guestは@niftyゲストとして認証されています"_qs << u"105円"_qs;
+    }
+    void memberAndGuest()
+    {
+        QFETCH(int, provider);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, memberText);
+        QFETCH(QString, firstPrice);
+        bool opened = false;
+        QString shownMember, shownList, price;
+        QStringList names;
+        logIn(provider, user, password, [&](TfrmDownload& d) {
+            shownMember = child<QLabel>(d, "lblMember")->text();
+            shownList = child<QLabel>(d, "lblList")->text();
+            names = rowNames(d);
+            price = child<QTreeWidget>(d, "sListView1")->topLevelItem(0)->text(2);
+            QVERIFY(!child<QPushButton>(d, "btnOK")->isEnabled());
+            QCOMPARE(child<QLineEdit>(d, "txtDir")->text(), ticketFolder());
+        }, &opened);
+        QVERIFY(opened);
+        QVERIFY2(prompter_.errors.isEmpty(), qPrintable(prompter_.errors.join(u'\n')));
+        QCOMPARE(shownMember, memberText);
+        QCOMPARE(shownList, u"ダウンロードしたいファイルにチェックをしてOKボタンを押してください"_qs);
+        const QString day = QString::fromStdString(service_->day());
+        QCOMPARE(names, (QStringList{u"hb"_qs + day + u".lzh"_qs, u"hz"_qs + day + u".lzh"_qs, u"j"_qs + day + u".lzh"_qs}));
+        QCOMPARE(price, firstPrice);
+        // The work file goes when the window closes.
+        QVERIFY(!QFile::exists(QString::fromStdString((w_->folders().dataFolder / "settei.txt").string())));
+    }
+
+    // Ticked prices 105 and 158 are confirmed as 263; answering No buys nothing.
+    void totalIsConfirmed()
+    {
+        prompter_.answer = RecordingPrompter::Answer::No;
+        QStringList before;
+        bool enabled = false;
+        logIn(0, u"guest"_qs, u"guest-pass"_qs, [&](TfrmDownload& d) {
+            d.setTicked(0, true);
+            d.setTicked(1, true);
+            enabled = child<QPushButton>(d, "btnOK")->isEnabled();
+            before = rowNames(d);
+            d.btnOKClick();
+            QCOMPARE(rowNames(d), before);
+        });
+        QVERIFY(enabled);
+        QCOMPARE(prompter_.questions, QStringList(u"チェックされたファイルの合計金額は263円(税込)になります。\r\n\r\nダウンロードしてもよろしいですか？"_qs));
+        QVERIFY(!QDir(ticketFolder()).exists(before.value(0)));
+    }
+
+    // Three rows, the middle one failing four times: the bottom row is bought, logged and gone,
+    // the message for the middle row is shown, the top row stays ticked and nothing is imported.
+    void middleRowFailingStopsTheRun()
+    {
+        const QString day = QString::fromStdString(service_->day());
+        QStringList left;
+        bool topTicked = false;
+        bool buttonsBack = false;
+        logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
+            for (int i = 0; i < 3; ++i)
+                d.setTicked(i, true);
+            service_->setFault("500", 4, 1);
+            d.btnOKClick();
+            left = rowNames(d);
+            topTicked = child<QTreeWidget>(d, "sListView1")->topLevelItem(0)->checkState(0) == Qt::Checked;
+            buttonsBack = child<QPushButton>(d, "btnOK")->isEnabled() && child<QPushButton>(d, "btnCancel")->isEnabled();
+            QVERIFY(d.isVisible());
+        });
+        service_->setFault("500", 0);
+        const QString hz = u"hz"_qs + day + u".lzh"_qs;
+        QCOMPARE(left, (QStringList{u"hb"_qs + day + u".lzh"_qs, hz}));
+        QVERIFY(topTicked);
+        QVERIFY(buttonsBack);
+        QCOMPARE(prompter_.questions.size(), 2);
+        QCOMPARE(prompter_.questions.at(1), hz + u"がダウンロードできませんでした。\r\n\r\n再度ダウンロードを試みますか？"_qs);
+        QCOMPARE(prompter_.errors, QStringList(hz + u"がダウンロードできませんでした。\r\n\r\n間をあけて再度ダウンロードを試みてください。"_qs));
+        QVERIFY(QFile::exists(ticketFolder() + u"/j"_qs + day + u".lzh"_qs));
+        QVERIFY(!QFile::exists(ticketFolder() + u"/"_qs + hz));
+        QFile log(QString::fromStdString((w_->folders().dataFolder / "kakin.log").string()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logText = log.readAll();
+        QCOMPARE(logText.count("\r\n"), 1);
+        QVERIFY2(logText.contains(("    j" + day.toStdString() + ".lzh    ").c_str()), logText.constData());
+        QVERIFY(logText.contains("    member@BIGLOBE\r\n"));
+        QCOMPARE(w_->currentRace(), -1);
+    }
+
+    // A full run fetches the ticked files, closes the window and imports the last file (the top row).
+    void fullRunImportsTheLastFile()
+    {
+        const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
+        QDir().mkpath(folder);
+        bool closed = false;
+        logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
+            d.setTicked(0, true);
+            d.setTicked(2, true);
+            QVERIFY(d.grab().save(folder + u"/pay-per-file-download.png"_qs));
+            d.btnOKClick();
+            closed = !d.isVisible();
+        });
+        QVERIFY(closed);
+        QVERIFY2(prompter_.errors.isEmpty(), qPrintable(prompter_.errors.join(u'\n')));
+        QTRY_COMPARE(w_->currentRace(), 0);
+        QVERIFY(w_->raceDay().races.size() > 0);
+
+        TfrmNinsyo login(*w_);
+        login.show();
+        QVERIFY(login.grab().save(folder + u"/pay-per-file-login.png"_qs));
+    }
+
+    // The main window asks first; Abort opens nothing, Yes opens the login window.
+    void commandAsksFirst()
+    {
+        prompter_.answer = RecordingPrompter::Answer::Abort;
+        w_->command(u"MenuItem3"_qs)->trigger();
+        QCOMPARE(prompter_.questions.size(), 1);
+        QVERIFY(prompter_.questions.front().startsWith(u"【ご注意】\r\n"_qs));
+        prompter_.answer = RecordingPrompter::Answer::Yes;
+        QString caption;
+        QTimer::singleShot(0, w_.get(), [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            caption = QApplication::activeModalWidget()->windowTitle();
+            QApplication::activeModalWidget()->close();
+        });
+        w_->command(u"MenuItem3"_qs)->trigger();
+        QCOMPARE(caption, u"ユーザー認証"_qs);
+    }
+};
+
+MAROVEL_DESKTOP_TEST_MAIN(PayPerFileTest)
+#include "PayPerFileTest.moc"
