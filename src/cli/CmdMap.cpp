@@ -8,9 +8,8 @@
 #include <memory>
 
 #ifdef MAROVEL_CLI_MAP_IMAGES
-#include "ui/MapPainter.h"
-
-#include <QGuiApplication>
+#include "cli/ModuleLoader.h"
+#include "cli/mapimages/MapImageModule.h"
 #endif
 
 // `map K FILE [--pattern]`: the development map of race K as the window draws it (.png, .svg) or
@@ -51,16 +50,13 @@ std::string extensionOf(const std::filesystem::path& file)
 void writeImage([[maybe_unused]] const std::filesystem::path& file, [[maybe_unused]] const MapModel& model)
 {
 #ifdef MAROVEL_CLI_MAP_IMAGES
-    // Drawing text needs a GUI application; no display is used, and Qt's own notes about the
-    // session would only clutter standard error.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static char name[] = "marovel-cli", platform[] = "-platform", offscreen[] = "offscreen";
-    static char* args[] = {name, platform, offscreen, nullptr};
-    static int count = 3;
-    QGuiApplication app(count, args);
-    QString message;
-    if (!ui::WriteMapImage(QString::fromStdU16String(file.u16string()), model, &message))
-        throw Failure{message.toStdString()};
+    const auto address = LoadModuleSymbol(MAROVEL_CLI_MAP_MODULE, MarovelWriteMapImageSymbol);
+    if (!address)
+        throw Failure{address.error()};
+    std::string message;
+    if (!reinterpret_cast<MarovelWriteMapImageFn>(*address)(reinterpret_cast<const char*>(file.u8string().c_str()),
+                                                            model, message))
+        throw Failure{message};
 #else
     throw Failure{"この環境では画像を書き出せません。"};
 #endif

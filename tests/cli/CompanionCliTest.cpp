@@ -69,6 +69,9 @@ TEST_F(CompanionCli, MapFiles)
     if (!model.points.empty())
         EXPECT_EQ(doc["points"][0]["label"], model.points[0].label);
 
+#ifndef MAROVEL_CLI_MAP_IMAGES
+    GTEST_SKIP() << "built without the map-image module";
+#endif
     ASSERT_EQ(run("map 0 " + file("map.png")), 0) << read("err.txt");
     EXPECT_TRUE(read("map.png").starts_with("\x89PNG"));
     ASSERT_EQ(run("map 0 " + file("map.svg")), 0) << read("err.txt");
