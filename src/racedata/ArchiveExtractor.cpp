@@ -310,7 +310,8 @@ bool ArchiveExtractor::writeData(ArchiveReader& reader, const std::string& name,
             break;
         }
         errno = 0;
-        if (!writeError && std::fwrite(buffer, 1, size, out) != size)
+        // An empty block may come with no buffer at all.
+        if (!writeError && size > 0 && std::fwrite(buffer, 1, size, out) != size)
             writeError = lastSystemError();
         if (archiveSize_ > 0)
             report(static_cast<int>(std::min<std::int64_t>(100, archive_filter_bytes(reader.get(), -1) * 100 / archiveSize_)));
