@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace marovel::cli {
@@ -17,6 +18,7 @@ namespace marovel::cli {
 struct Context {
     std::string dataDirOption;      // --data-dir as given
     std::filesystem::path programFolder;
+    std::vector<std::string> arguments;  // the command line as given, the program's name first
     // The data folder: --data-dir, else MAROVEL_DATA_DIR, else the desktop program's own.
     std::filesystem::path dataDir() const;
 };

@@ -2,10 +2,14 @@
 
 #include <filesystem>
 
+#include <cstdlib>
+
 #ifdef _WIN32
+#include <process.h>
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 namespace marovel::cli {
@@ -43,6 +47,32 @@ std::expected<void*, std::string> LoadModuleSymbol(const std::string& name, cons
         return address;
     return std::unexpected("モジュールに " + std::string(symbol) + " がありません: " + file.string());
 #endif
+}
+
+std::string RunProgramBeside(const std::string& name, std::vector<std::string> arguments)
+{
+    const std::filesystem::path program = programFolder() / name;
+    if (arguments.empty())
+        arguments.emplace_back();
+#ifdef _WIN32
+    std::vector<std::wstring> wide;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+        wide.push_back(std::filesystem::path(std::u8string(arguments[i].begin(), arguments[i].end())).wstring());
+    std::vector<const wchar_t*> argv;
+    for (const auto& a : wide)
+        argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    const intptr_t status = _wspawnv(_P_WAIT, program.wstring().c_str(), argv.data());
+    if (status >= 0)
+        std::exit(static_cast<int>(status));
+#else
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+#endif
+    return "プログラムを起動できません: " + program.string();
 }
 
 }  // namespace marovel::cli

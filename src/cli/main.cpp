@@ -97,6 +97,7 @@ int main(int argc, char** argv)
     app.require_subcommand(1);
     Context ctx;
     ctx.programFolder = programFolder(argv[0]);
+    ctx.arguments.assign(argv, argv + argc);
     app.add_option("--data-dir", ctx.dataDirOption, "data folder (default: MAROVEL_DATA_DIR, else the desktop program's)");
     for (const auto& setup : registry())
         setup(app, ctx);
