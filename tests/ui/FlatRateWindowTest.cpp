@@ -24,15 +24,6 @@ using marovel::ui::TfraDownload;
 
 namespace {
 
-template <typename T>
-T* child(const QObject& w, const char* name)
-{
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 bool enabled(const QObject& w, const char* name) { return child<QPushButton>(w, name)->isEnabled(); }
 QString cell(const TfraDownload& d, int row, int column) { return child<QTableWidget>(d, "grid1")->item(row, column)->text(); }
 

@@ -30,15 +30,6 @@ using marovel::ui::TfrmNinsyo;
 
 namespace {
 
-template <typename T>
-T* child(const QObject& w, const char* name)
-{
-    auto* found = w.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no child %s", name);
-    return found;
-}
-
 QStringList rowNames(const TfrmDownload& d)
 {
     QStringList names;

@@ -60,6 +60,16 @@ std::unique_ptr<OpenWindow> openWindowOnSampleDay(int races);
 // desktop with a 1024 x 768 screen to its right. Call before the application exists.
 void useDesktopScreens();
 
+// The child control NAME of a window; a missing one ends the test program.
+template <typename T>
+T* child(const QObject& w, const char* name)
+{
+    auto* found = w.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
+}
+
 // <build>/screenshots/NAME.png, the folder made when missing.
 QString screenshotPath(const QString& name);
 
