@@ -185,6 +185,18 @@ void HeaderPanel::createTickets()
     layOutTickets();
 }
 
+int HeaderPanel::listsWidth(int banner) const
+{
+    int width = TicketMinWidth;
+    for (int i = 0; i < TicketLabelCount; ++i) {
+        const TicketLabelSpec& def = ticketLabels[i];
+        const QLabel* label = lblKai[static_cast<size_t>(i)];
+        if (def.banner == banner && def.picks > 0)
+            width = std::max(width, def.x + label->fontMetrics().horizontalAdvance(label->text()) + TicketLabelMargin);
+    }
+    return width;
+}
+
 void HeaderPanel::layOutTickets()
 {
     std::vector<int> shown;  // banner numbers in slot order
@@ -192,26 +204,33 @@ void HeaderPanel::layOutTickets()
         for (int i = 0; i < TicketCount; ++i)
             if (ticketSlot[i] == slot && shown_[static_cast<size_t>(i)])
                 shown.push_back(i);
-    std::array<int, TicketCount> widths{};
-    int wanted = 0;
-    for (int i : shown)
-        wanted += bannerWidths_[static_cast<size_t>(i)];
     const int gaps = shown.empty() ? 0 : TicketGap * static_cast<int>(shown.size() - 1);
     const int room = width() - TicketRightMargin - TicketLeft - gaps;
-    // Each banner gets the width its longest list needs; a narrower window shares what it has
-    // above the designed width in proportion to what each banner wants beyond it.
-    const int floor = TicketMinWidth * static_cast<int>(shown.size());
+    // Three widths per banner: the designed one, what its present lists need and what its
+    // longest possible list needs. The room left falls between two of these levels; every
+    // banner gets the lower one and shares the rest in proportion to its step to the upper.
+    std::array<std::array<int, 3>, TicketCount> levels{};
+    std::array<int, 3> sums{};
     for (int i : shown) {
-        const int want = bannerWidths_[static_cast<size_t>(i)];
-        if (room >= wanted || wanted <= floor)
-            widths[static_cast<size_t>(i)] = want;
-        else
-            widths[static_cast<size_t>(i)] =
-                TicketMinWidth + std::max(0, room - floor) * (want - TicketMinWidth) / (wanted - floor);
+        const auto n = static_cast<size_t>(i);
+        levels[n] = {TicketMinWidth, listsWidth(i), std::max(listsWidth(i), bannerWidths_[n])};
+        for (size_t l = 0; l < 3; ++l)
+            sums[l] += levels[n][l];
     }
+    size_t upper = 1;
+    while (upper < 2 && room >= sums[upper])
+        ++upper;
+    const size_t lower = upper - 1;
+    const int spare = std::clamp(room - sums[lower], 0, sums[upper] - sums[lower]);
+    std::array<int, TicketCount> widths{};
     int total = gaps;
-    for (int i : shown)
-        total += widths[static_cast<size_t>(i)];
+    for (int i : shown) {
+        const auto n = static_cast<size_t>(i);
+        const int step = levels[n][upper] - levels[n][lower];
+        const int steps = sums[upper] - sums[lower];
+        widths[n] = levels[n][lower] + (steps > 0 ? spare * step / steps : 0);
+        total += widths[n];
+    }
     int x = std::max(TicketLeft, width() - TicketRightMargin - total);
     ticketsLeft_ = shown.empty() ? width() : x;
     for (int i : shown) {
@@ -227,6 +246,16 @@ void HeaderPanel::layOutTickets()
         lblKai[static_cast<size_t>(i)]->setGeometry(labelGeometry(def, kai[static_cast<size_t>(def.banner)]->width()));
     }
     layOutTitles();
+}
+
+int HeaderPanel::neededWidth() const
+{
+    int banners = 0;
+    int total = TicketLeft + TicketRightMargin;
+    for (int b = 0; b < TicketCount; ++b)
+        if (shown_[static_cast<size_t>(b)])
+            total += listsWidth(b) + (banners++ > 0 ? TicketGap : 0);
+    return banners > 0 ? total : 0;
 }
 
 void HeaderPanel::layOutTitles()
@@ -263,7 +292,6 @@ void HeaderPanel::showBetPanel(const BetPanel& panel)
         shown_[static_cast<size_t>(i)] = panel.banners[static_cast<size_t>(i)];
         kai[static_cast<size_t>(i)]->setVisible(panel.banners[static_cast<size_t>(i)]);
     }
-    layOutTickets();
     for (QLabel* label : lblKai)
         label->clear();
     // Label names are "lblKai<n>" (one is spelt "lblkai14"): the number picks the label.
@@ -273,6 +301,7 @@ void HeaderPanel::showBetPanel(const BetPanel& panel)
         if (n >= 0 && n < TicketLabelCount)
             lblKai[static_cast<size_t>(n)]->setText(QString::fromStdString(label.text));
     }
+    layOutTickets();
 }
 
 void HeaderPanel::resizeEvent(QResizeEvent* event)

@@ -33,6 +33,8 @@ public:
     void showBetPanel(const BetPanel& panel);
     // Places the titles after their texts changed: a long title takes two lines.
     void layOutTitles();
+    // The panel width at which every shown list stands whole at its own size; 0 with no banners.
+    int neededWidth() const;
 
     QLabel* lblTitle1 = nullptr;
     QLabel* lblTitle2 = nullptr;
@@ -64,8 +66,11 @@ private:
     void createTitles();
     void createButtons();
     void createTickets();
-    // Banners right-aligned, as wide as their lists need while the window has room.
+    // Banners right-aligned, as wide as their longest possible lists need while the window has
+    // room, else as wide as their present lists need while it has that.
     void layOutTickets();
+    // What a banner's present lists need, at least its designed width.
+    int listsWidth(int banner) const;
 
     QSvgRenderer* banner_ = nullptr;
     std::array<bool, TicketCount> shown_{};

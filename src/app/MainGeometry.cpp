@@ -154,7 +154,10 @@ void TfrmMarovel::FitWindowToRace()
     // With no race on display there are no rows to fit to; the window keeps its size.
     if (day_.currentRace < 0 || rolledUp_ || isMaximized() || isFullScreen())
         return;
-    if (const auto size = marovel::FitWindowToRace(runnerCount_, settings_.main.show3Sou, settings_.main.autoResize))
+    // The header's need counts in its own pixels; the fit is of the outer frame.
+    const int headerWidth = header_->neededWidth() + frameGeometry().width() - header_->width();
+    if (const auto size =
+            marovel::FitWindowToRace(runnerCount_, settings_.main.show3Sou, settings_.main.autoResize, headerWidth))
         setOuterGeometry(QRect(frameGeometry().topLeft(), QSize(size->width, size->height)));
 }
 

@@ -224,11 +224,12 @@ TextTable OddsTable(const ComputedRace& race)
     return table;
 }
 
-std::optional<WindowSize> FitWindowToRace(int runnerCount, bool showThirdRun, bool autoResize)
+std::optional<WindowSize> FitWindowToRace(int runnerCount, bool showThirdRun, bool autoResize, int headerWidth)
 {
     if (!autoResize)
         return std::nullopt;
-    return WindowSize{showThirdRun ? 1154 : 937, (runnerCount + 1) * Grid1RowHeight + 156};
+    const int width = showThirdRun ? FitWidthThirdRun : std::clamp(headerWidth, FitWidth, FitWidthThirdRun);
+    return WindowSize{width, (runnerCount + 1) * Grid1RowHeight + 156};
 }
 
 namespace {

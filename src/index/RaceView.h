@@ -187,8 +187,13 @@ struct WindowSize {
     int height;
     bool operator==(const WindowSize&) const = default;
 };
-// The main window's size for a race; nullopt when AutoResize is off.
-std::optional<WindowSize> FitWindowToRace(int runnerCount, bool showThirdRun, bool autoResize);
+inline constexpr int FitWidth = 937;            // the window fitted to a race without 3走前
+inline constexpr int FitWidthThirdRun = 1154;   // and with it
+// The main window's size for a race; nullopt when AutoResize is off. `headerWidth` is the outer
+// width the header needs to show the race's bet lists at their own size: the narrow fit widens
+// to it, never past the 3走前 width, at which the widest lists always fit.
+std::optional<WindowSize> FitWindowToRace(int runnerCount, bool showThirdRun, bool autoResize,
+                                          int headerWidth = 0);
 
 // The main window's tracking width, caption and borders included; the height is not limited.
 inline constexpr int MinTrackWidth = 503;

@@ -531,6 +531,11 @@ TEST(RaceViewGrids, WidthsHintsAndWindowFit)
     EXPECT_EQ(FitWindowToRace(16, false, true), (WindowSize{937, 853}));
     EXPECT_EQ(FitWindowToRace(16, true, true), (WindowSize{1154, 853}));
     EXPECT_EQ(FitWindowToRace(16, true, false), std::nullopt);
+    // The narrow fit widens for long bet lists, up to the 3走前 width; the wide fit never moves.
+    EXPECT_EQ(FitWindowToRace(16, false, true, 900), (WindowSize{937, 853}));
+    EXPECT_EQ(FitWindowToRace(16, false, true, 1050), (WindowSize{1050, 853}));
+    EXPECT_EQ(FitWindowToRace(16, false, true, 1300), (WindowSize{1154, 853}));
+    EXPECT_EQ(FitWindowToRace(16, true, true, 1300), (WindowSize{1154, 853}));
 }
 
 // grdOdds lists horse, odds text and rank; the dump shows the header and one line per row.

@@ -139,8 +139,9 @@ private slots:
     }
 
     // The widest case at the width the window takes with the 3走前 column: two-digit picks in every
-    // list and the longest titles, for both banner sets; narrower windows still keep the banners
-    // apart and clear of the titles and buttons.
+    // list and the longest titles, for both banner sets. Without the column the fitted window
+    // widens as far as the lists need; a window kept narrow still keeps the banners apart and
+    // clear of the titles and buttons, and a narrowed list shows whole as its hint.
     void widestCaseIsReadable()
     {
         auto window = open();
@@ -152,9 +153,9 @@ private slots:
         header.lblTitle2->setText(
             u"2009年12月27日(日) サラ障害4歳以上オープン (特指) (市)(抽)関西配布馬 ハンデ 芝右外内A1 3900m 18頭"_qs);
         header.lblNige->setText(u"逃げ頭数⇒18頭"_qs);
+        BetPlan plan;
+        plan.picks = {18, 17, 16, 15, 14, 13};
         for (const BetLayout layout : {BetLayout::Standard, BetLayout::SingleAxis}) {
-            BetPlan plan;
-            plan.picks = {18, 17, 16, 15, 14, 13};
             plan.layout = layout;
             header.showBetPanel(MakeBetPanel(plan));
             checkReadable(header, true);
@@ -162,13 +163,27 @@ private slots:
                 QVERIFY(header.grab().save(screenshotPath(u"bet-panel-widest"_qs)));
             }
         }
+
+        plan.layout = BetLayout::Standard;
+        header.showBetPanel(MakeBetPanel(plan));
         w.SetShowThirdRun(false);
-        QTRY_VERIFY(header.width() < 1000);
+        QTRY_VERIFY(header.width() < 1140);
+        QVERIFY(header.width() > FitWidth);
+        checkReadable(header, true);
+        // One-digit lists need less: the fit is narrower but still whole.
+        plan.picks = {1, 2, 3, 4, 5, 6};
+        header.showBetPanel(MakeBetPanel(plan));
+        const int wide = header.width();
+        w.SetShowThirdRun(false);
+        QTRY_VERIFY(header.width() < wide);
+        checkReadable(header, true);
+
+        w.settings().main.autoResize = false;
+        w.resize(FitWidth, w.height());
+        QTRY_COMPARE(header.width(), FitWidth);
         checkReadable(header, false);
-        // Too narrow for six two-digit numbers: a narrowed list shows whole as its hint.
-        BetPlan standard;
-        standard.picks = {18, 17, 16, 15, 14, 13};
-        header.showBetPanel(MakeBetPanel(standard));
+        plan.picks = {18, 17, 16, 15, 14, 13};
+        header.showBetPanel(MakeBetPanel(plan));
         int narrowed = 0;
         for (QLabel* label : header.lblKai) {
             auto* fit = dynamic_cast<ui::TFitLabel*>(label);
@@ -183,7 +198,6 @@ private slots:
         }
         QVERIFY(narrowed > 0);
     }
-
 
     // Standard layout: kai0 to kai3 with the picks, ◎ ○ and four △ in the grid.
     void standardPanel()

@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(label(*w, "lblTitle1"), QString::fromStdString(w->raceDay().races[0].title1));
         QVERIFY(w->findChild<QTableView*>(u"Grid1"_qs)->isVisible());
         const int runners = w->raceDay().runnerRange(0)->count;
-        QCOMPARE(w->frameGeometry().size(), QSize(937, (runners + 1) * 41 + 156));
+        QCOMPARE(w->frameGeometry().size(), QSize(fittedWidth(*w), (runners + 1) * 41 + 156));
 
         w->PreviousRace();
         QCOMPARE(beeps_, 1);
@@ -378,13 +378,15 @@ private slots:
 
         w->setOuterGeometry(QRect(295, 162, 690, 700));
         w->ShowRace(tall);
-        QCOMPARE(w->frameGeometry(), QRect(295, 1024 - 935, 937, 935));
+        const int width = fittedWidth(*w);
+        QCOMPARE(w->frameGeometry(), QRect(std::min(295, 1280 - width), 1024 - 935, width, 935));
 
         const QRect small = QGuiApplication::screens().at(1)->availableGeometry();
         QCOMPARE(small, QRect(1280, 0, 1024, 768));
         w->setOuterGeometry(QRect(1300, 100, 690, 700));
         w->ShowRace(tall);
-        QCOMPARE(w->frameGeometry(), QRect(1300, 0, 937, 768));
+        // Moved left as far as the screen's edge, and narrowed to the screen if still too wide.
+        QCOMPARE(w->frameGeometry(), QRect(std::max(1280, std::min(1300, 2304 - width)), 0, std::min(width, 1024), 768));
         QTRY_VERIFY(w->raceGrid()->verticalScrollBar()->maximum() > 0);
     }
 

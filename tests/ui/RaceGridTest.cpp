@@ -265,7 +265,7 @@ private slots:
         QCOMPARE(spy.size(), 1);
     }
 
-    // The third past run: column 12 is 217 wide and the window 1154 wide, or 0 and 937.
+    // The third past run: column 12 is 217 wide and the window 1154 wide, or 0 and the narrow fit.
     void thirdRunSwitch()
     {
         auto window = open();
@@ -278,7 +278,7 @@ private slots:
         QCOMPARE(w.frameGeometry().size(), QSize(1154, (rows + 1) * 41 + 156));
         w.SetShowThirdRun(false);
         QCOMPARE(header->sectionSize(ColRun3), 0);
-        QCOMPARE(w.frameGeometry().width(), 937);
+        QCOMPARE(w.frameGeometry().width(), fittedWidth(w));
     }
 
     // Screenshots of the window on the sample day: standard, filter mode on a race with a

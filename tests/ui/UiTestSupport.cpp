@@ -1,5 +1,7 @@
 #include "UiTestSupport.h"
 
+#include "app/HeaderPanel.h"
+#include "index/RaceView.h"
 #include "racedata/SampleDay.h"
 
 #include <QDir>
@@ -69,6 +71,12 @@ void useDesktopScreens()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" MAROVEL_SOURCE_DIR "/tests/ui/desktop-screen.json");
+}
+
+int fittedWidth(const TfrmMarovel& w)
+{
+    const auto* header = static_cast<const HeaderPanel*>(child<QWidget>(w, "pnlHeader"));
+    return FitWindowToRace(0, false, true, header->neededWidth() + w.frameGeometry().width() - header->width())->width;
 }
 
 QString screenshotPath(const QString& name)

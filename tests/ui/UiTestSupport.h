@@ -70,6 +70,10 @@ T* child(const QObject& w, const char* name)
     return found;
 }
 
+// The width the window fits a race to without 3走前: wider than the designed 937 as far as the
+// shown bet lists need.
+int fittedWidth(const TfrmMarovel& w);
+
 // <build>/screenshots/NAME.png, the folder made when missing.
 QString screenshotPath(const QString& name);
 
