@@ -17,8 +17,13 @@ if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 # Adds a GoogleTest program from every .cpp of a tests/ subfolder, linked to the given libraries.
+# Files listed in MAROVEL_TESTS_LEFT_OUT (paths relative to tests/) are not built: they test parts
+# this build leaves out.
 function(marovel_add_gtest name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  foreach(left ${MAROVEL_TESTS_LEFT_OUT})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/tests/${left})
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -27,6 +32,13 @@ function(marovel_add_gtest name folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     MAROVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}" MAROVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8")
+  if(CMAKE_CROSSCOMPILING)
+    # One run of the whole program under the emulator: starting Wine for every case would cost
+    # more than the cases themselves.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEDEBUG=-all;LANG=C.UTF-8;LC_ALL=C.UTF-8")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+      PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8")
+  endif()
 endfunction()

@@ -1,13 +1,10 @@
 #include "download/Cipher.h"
 
+#include "download/Aes256.h"
 #include "download/Haval.h"
 #include "racedata/Cp932.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-
 #include <array>
-#include <memory>
 #include <stdexcept>
 
 namespace marovel {
@@ -22,22 +19,17 @@ constexpr std::array<unsigned, 16> builtInKeyNumbers = {86420, 13579, 2025, 777,
 // A wiping string holder: key material never outlives the call.
 struct Secret {
     std::string bytes;
-    ~Secret() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+    ~Secret() { wipeSecret(bytes.data(), bytes.size()); }
 };
-
-struct CtxDeleter {
-    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
-};
-using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
 
 // The key and the initial vector (the zero block enciphered with the key).
 struct KeyMaterial {
     Haval256x5::Digest key{};
-    std::array<unsigned char, 16> iv{};
+    std::string iv;
     ~KeyMaterial()
     {
-        OPENSSL_cleanse(key.data(), key.size());
-        OPENSSL_cleanse(iv.data(), iv.size());
+        wipeSecret(key.data(), key.size());
+        wipeSecret(iv.data(), iv.size());
     }
 };
 
@@ -47,29 +39,29 @@ void makeKey(SettingKey which, KeyMaterial& km)
     for (unsigned n : which == SettingKey::User ? userKeyNumbers : builtInKeyNumbers)
         phrase.bytes += std::to_string(n);
     km.key = Haval256x5::hash(phrase.bytes);
-
-    Ctx ctx(EVP_CIPHER_CTX_new());
-    const std::array<unsigned char, 16> zero{};
-    int n = 0;
-    if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, km.key.data(), nullptr) != 1
-        || EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1
-        || EVP_EncryptUpdate(ctx.get(), km.iv.data(), &n, zero.data(), int(zero.size())) != 1)
+    auto iv = aes256Ecb(km.key, std::string(16, '\0'), true);
+    if (!iv)
         throw std::runtime_error("AES の初期化に失敗しました。");
+    km.iv = std::move(*iv);
 }
 
-// CFB with 8-bit feedback is OpenSSL's CFB8: the register is shifted one byte at a time and takes
-// each cipher byte.
+// CFB with 8-bit feedback (OpenSSL's CFB8): each byte is XOR-ed with the first byte of the
+// enciphered register, and the register shifts one byte to take the cipher byte.
 std::string cfb8(std::string_view in, SettingKey which, bool encrypt)
 {
     KeyMaterial km;
     makeKey(which, km);
-    Ctx ctx(EVP_CIPHER_CTX_new());
+    Secret shift{km.iv};
     std::string out(in.size(), '\0');
-    int n = 0;
-    if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cfb8(), nullptr, km.key.data(), km.iv.data(), encrypt ? 1 : 0) != 1
-        || EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &n,
-                            reinterpret_cast<const unsigned char*>(in.data()), int(in.size())) != 1)
-        throw std::runtime_error("AES の処理に失敗しました。");
+    for (size_t i = 0; i < in.size(); ++i) {
+        auto block = aes256Ecb(km.key, shift.bytes, true);
+        if (!block)
+            throw std::runtime_error("AES の処理に失敗しました。");
+        Secret mask{std::move(*block)};
+        out[i] = char(in[i] ^ mask.bytes[0]);
+        shift.bytes.erase(0, 1);
+        shift.bytes += encrypt ? out[i] : in[i];
+    }
     return out;
 }
 

@@ -1,6 +1,6 @@
 #include "download/Haval.h"
 
-#include <openssl/crypto.h>
+#include "download/Aes256.h"
 
 #include <algorithm>
 
@@ -99,8 +99,8 @@ Haval256x5::Haval256x5() : state_(initialState) {}
 
 Haval256x5::~Haval256x5()
 {
-    OPENSSL_cleanse(state_.data(), sizeof state_);
-    OPENSSL_cleanse(buffer_.data(), sizeof buffer_);
+    wipeSecret(state_.data(), sizeof state_);
+    wipeSecret(buffer_.data(), sizeof buffer_);
 }
 
 void Haval256x5::compress(const std::uint8_t* block)
@@ -122,8 +122,8 @@ void Haval256x5::compress(const std::uint8_t* block)
     }
     for (int i = 0; i < 8; ++i)
         state_[i] += t[i];
-    OPENSSL_cleanse(w, sizeof w);
-    OPENSSL_cleanse(t, sizeof t);
+    wipeSecret(w, sizeof w);
+    wipeSecret(t, sizeof t);
 }
 
 void Haval256x5::update(const std::uint8_t* data, std::size_t size)

@@ -75,13 +75,6 @@ std::string escapedBytes(std::string_view raw)
 
 }  // namespace
 
-std::string utf8Name(const fs::path& p)
-{
-    const auto u = p.u8string();
-    return {u.begin(), u.end()};
-}
-
-fs::path pathFromUtf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 class ArchiveReader {
 public:

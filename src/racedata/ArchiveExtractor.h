@@ -50,8 +50,4 @@ private:
     int lastPercent_ = -1;
 };
 
-// A path's name as UTF-8 bytes, and back, the same on every platform.
-std::string utf8Name(const std::filesystem::path& p);
-std::filesystem::path pathFromUtf8(std::string_view s);
-
 }  // namespace marovel

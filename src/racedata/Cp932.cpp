@@ -1,71 +1,14 @@
 #include "racedata/Cp932.h"
 
-#include <iconv.h>
+#include "racedata/Cp932Codec.h"
 
 #include <algorithm>
 #include <array>
 #include <mutex>
-#include <cerrno>
-#include <stdexcept>
+#include <optional>
 
 namespace marovel {
 namespace {
-
-// One converter per direction and thread; iconv_open is far too slow to call per field.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
-    {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert between CP932 and UTF-8");
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts as much as possible. On an invalid sequence, calls onInvalid with the remaining
-    // input, which returns how many input bytes to skip and what to write instead.
-    template <class OnInvalid>
-    std::string run(std::string_view in, OnInvalid onInvalid)
-    {
-        std::string out;
-        out.resize(in.size() * 3 + 8);
-        char* src = const_cast<char*>(in.data());
-        size_t srcLeft = in.size();
-        char* dst = out.data();
-        size_t dstLeft = out.size();
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        while (srcLeft > 0) {
-            if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1))
-                break;
-            if (errno == E2BIG) {
-                const size_t used = static_cast<size_t>(dst - out.data());
-                out.resize(out.size() * 2);
-                dst = out.data() + used;
-                dstLeft = out.size() - used;
-                continue;
-            }
-            const auto [skip, replacement] = onInvalid(std::string_view(src, srcLeft), errno == EINVAL);
-            if (dstLeft < replacement.size() + 1) {
-                const size_t used = static_cast<size_t>(dst - out.data());
-                out.resize(out.size() * 2 + replacement.size());
-                dst = out.data() + used;
-                dstLeft = out.size() - used;
-            }
-            std::copy(replacement.begin(), replacement.end(), dst);
-            dst += replacement.size();
-            dstLeft -= replacement.size();
-            const size_t n = std::min(skip, srcLeft);
-            src += n;
-            srcLeft -= n;
-        }
-        out.resize(static_cast<size_t>(dst - out.data()));
-        return out;
-    }
-
-private:
-    iconv_t cd_;
-};
 
 bool isLeadByte(unsigned char b)
 {
@@ -77,66 +20,97 @@ struct DecodedChar {
     unsigned char length;  // 0: not a CP932 character
 };
 
-// Every CP932 character decoded through iconv once, so that decoding a field is a table lookup.
-// The double-byte rows are decoded on first use, one lead byte at a time: a race day touches only
-// a few of them, and start-up stays quick.
+void keep(const std::string& bytes, char* target, unsigned char& length, std::size_t room)
+{
+    if (bytes.empty() || bytes.size() > room)
+        return;
+    std::copy(bytes.begin(), bytes.end(), target);
+    length = static_cast<unsigned char>(bytes.size());
+}
+
+// Every CP932 character decoded by the platform once, so that decoding a field is a table
+// lookup. The double-byte rows are decoded on first use, one lead byte at a time: a race day
+// touches only a few of them, and start-up stays quick.
 class DecodeTable {
 public:
-    DecodeTable() : cd_(iconv_open("UTF-8", "CP932"))
+    // Single bytes outside ASCII and half-width katakana are no characters on any platform
+    // (Windows would pass 0x80 through; iconv refuses it).
+    DecodeTable()
     {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error("iconv cannot convert between CP932 and UTF-8");
-        for (unsigned b = 0x80; b < 0x100; ++b) {
-            if (isLeadByte(static_cast<unsigned char>(b)))
-                continue;
+        for (unsigned b = 0xA1; b <= 0xDF; ++b) {
             const char in[1] = {static_cast<char>(b)};
-            decodeOne(in, 1, singles_[b]);
+            keep(cp932codec::decodeChar({in, 1}), singles_[b].bytes, singles_[b].length, sizeof singles_[b].bytes);
         }
     }
-    ~DecodeTable() { iconv_close(cd_); }
-    DecodeTable(const DecodeTable&) = delete;
-    DecodeTable& operator=(const DecodeTable&) = delete;
 
     const DecodedChar& single(unsigned char b) const { return singles_[b]; }
 
     const DecodedChar& pair(unsigned char lead, unsigned char trail)
     {
-        std::call_once(rowDone_[lead], [this, lead] { fillRow(lead); });
+        std::call_once(rowDone_[lead], [this, lead] {
+            for (unsigned t = 0x40; t <= 0xFC; ++t) {
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(t)};
+                DecodedChar& target = rows_[lead][t];
+                keep(cp932codec::decodeChar({in, 2}), target.bytes, target.length, sizeof target.bytes);
+            }
+        });
         return rows_[lead][trail];
     }
 
 private:
-    void fillRow(unsigned char lead)
-    {
-        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-            const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            decodeOne(in, 2, rows_[lead][trail]);
-        }
-    }
-
-    void decodeOne(const char* in, size_t inLength, DecodedChar& target)
-    {
-        const std::lock_guard lock(mutex_);
-        char buffer[8];
-        char* src = const_cast<char*>(in);
-        char* dst = buffer;
-        size_t srcLeft = inLength;
-        size_t dstLeft = sizeof buffer;
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0)
-            return;
-        const auto length = static_cast<size_t>(dst - buffer);
-        if (length == 0 || length > sizeof target.bytes)
-            return;
-        std::copy(buffer, dst, target.bytes);
-        target.length = static_cast<unsigned char>(length);
-    }
-
-    iconv_t cd_;
-    std::mutex mutex_;
     std::array<DecodedChar, 256> singles_{};
     std::array<std::array<DecodedChar, 256>, 256> rows_{};
     std::array<std::once_flag, 256> rowDone_;
+};
+
+struct EncodedChar {
+    char bytes[2];
+    unsigned char length;  // 0: no CP932 form
+};
+
+// Characters that CP932 has no place for but that stand for one of its own: the encoder writes
+// that one (decoding gives the CP932 character back, not these).
+struct OneWay {
+    char32_t from;
+    const char* to;
+};
+constexpr OneWay oneWayEncodings[] = {
+    {0x00A2, "\x81\x91"},  // ¢ as ￠
+    {0x00A3, "\x81\x92"},  // £ as ￡
+    {0x00A5, "\x5C"},      // ¥ as the backslash byte
+    {0x00AC, "\x81\xCA"},  // ¬ as ￢
+    {0x2014, "\x81\x5C"},  // — as ―
+    {0x2016, "\x81\x61"},  // ‖ as ∥
+    {0x203E, "\x7E"},      // ‾ as the tilde byte
+    {0x2212, "\x81\x7C"},  // − as －
+    {0x301C, "\x81\x60"},  // 〜 as ～
+};
+
+// The CP932 form of every character of the Basic Multilingual Plane, asked of the platform once
+// per block of 256 characters on first use.
+class EncodeTable {
+public:
+    const EncodedChar& of(char32_t c)
+    {
+        const std::size_t block = c >> 8;
+        std::call_once(blockDone_[block], [this, block] {
+            for (char32_t low = 0; low < 0x100; ++low) {
+                const char32_t code = char32_t(block << 8) | low;
+                EncodedChar& target = blocks_[block][low];
+                if (code >= 0xD800 && code <= 0xDFFF)
+                    continue;  // surrogates are no characters
+                keep(cp932codec::encodeChar(code), target.bytes, target.length, sizeof target.bytes);
+                for (const OneWay& w : oneWayEncodings)
+                    if (w.from == code)
+                        keep(w.to, target.bytes, target.length, sizeof target.bytes);
+            }
+        });
+        return blocks_[block][c & 0xFF];
+    }
+
+private:
+    std::array<std::array<EncodedChar, 256>, 256> blocks_{};
+    std::array<std::once_flag, 256> blockDone_;
 };
 
 DecodeTable& decodeTable()
@@ -145,10 +119,10 @@ DecodeTable& decodeTable()
     return table;
 }
 
-Converter& encoder()
+EncodeTable& encodeTable()
 {
-    thread_local Converter c("CP932", "UTF-8");
-    return c;
+    static EncodeTable table;
+    return table;
 }
 
 bool isAscii(std::string_view s)
@@ -211,14 +185,50 @@ std::string toUtf8(std::string_view cp932)
     return out;
 }
 
+namespace {
+
+// The code point of a well-formed UTF-8 sequence of len bytes at i; nullopt for a stray or
+// broken one, an overlong form or a surrogate.
+std::optional<char32_t> wellFormed(std::string_view s, size_t i, size_t len)
+{
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if ((lead >= 0x80 && lead < 0xC2) || lead > 0xF4 || i + len > s.size())
+        return std::nullopt;
+    for (size_t k = 1; k < len; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+            return std::nullopt;
+    const char32_t c = decodeOne(s, i, len);
+    if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
+        return std::nullopt;
+    return c;
+}
+
+}  // namespace
+
 std::string toCp932(std::string_view utf8)
 {
     if (isAscii(utf8))
         return std::string(utf8);
-    return encoder().run(utf8, [](std::string_view rest, bool) {
-        const size_t len = std::min(utf8Length(static_cast<unsigned char>(rest[0])), rest.size());
-        return std::pair<size_t, std::string_view>{len, "\x81\x48"};  // full-width question mark
-    });
+    EncodeTable& table = encodeTable();
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        const size_t len = std::min(utf8Length(lead), utf8.size() - i);
+        const auto c = wellFormed(utf8, i, utf8Length(lead));
+        const EncodedChar* e = c && *c <= 0xFFFF ? &table.of(*c) : nullptr;
+        if (e && e->length > 0)
+            out.append(e->bytes, e->length);
+        else
+            out += "\x81\x48";  // full-width question mark
+        i += len;
+    }
+    return out;
 }
 
 std::size_t cp932Width(std::string_view utf8)

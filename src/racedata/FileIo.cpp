@@ -43,6 +43,14 @@ std::string systemReason(std::error_code reason)
     return reason.message();
 }
 
+std::string utf8Name(const fs::path& p)
+{
+    const auto u = p.u8string();
+    return {u.begin(), u.end()};
+}
+
+fs::path pathFromUtf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
 std::string writeErrorMessage(const fs::path& path) { return "ファイルを書き込めません: " + path.string(); }
 
 std::string writeErrorMessage(const fs::path& path, std::error_code reason)

@@ -14,6 +14,11 @@
 
 namespace marovel {
 
+// A path as UTF-8 bytes, and back, the same on every platform (on Windows a narrow path string
+// would be in the ANSI code page).
+std::string utf8Name(const std::filesystem::path& p);
+std::filesystem::path pathFromUtf8(std::string_view s);
+
 // Fails with a message naming the file and the system's reason (a folder, a missing file, no
 // permission), never by an exception.
 Result<std::string> readFile(const std::filesystem::path& path);

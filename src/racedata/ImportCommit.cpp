@@ -1,6 +1,5 @@
 #include "racedata/ImportCommit.h"
 
-#include "racedata/ArchiveExtractor.h"
 #include "racedata/FileIo.h"
 #include "racedata/FolderLock.h"
 

@@ -2,6 +2,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "racedata/ArchiveExtractor.h"
+#include "racedata/FileIo.h"
 #include "racedata/LhaWriter.h"
 #include "racedata/SampleArchives.h"
 #include "racedata/SampleDay.h"
