@@ -1,6 +1,7 @@
 #include "download/Catalogue.h"
 
 #include "index/IniFile.h"
+#include "racedata/FileIo.h"
 #include "racedata/Cp932.h"
 #include "racedata/uniDivide.h"
 
@@ -99,7 +100,7 @@ void collectNames(const std::filesystem::path& folder, std::vector<std::string>&
     std::filesystem::recursive_directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied, ec);
     for (; !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_directory(ec))
-            names.push_back(it->path().filename().string());
+            names.push_back(utf8Name(it->path().filename()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "download/Deployment.h"
 
 #include "download/Cipher.h"
+#include "racedata/FileIo.h"
 #include "index/IniFile.h"
 #include "racedata/uniDivide.h"
 
@@ -113,7 +114,7 @@ Result<Deployment> readDeployment(const std::filesystem::path& file)
 {
     const auto ini = IniFile::read(file);
     if (!ini)
-        return fail(ErrorCode::Io, "サービス設定ファイルが読み込めませんでした。(" + file.string() + ")");
+        return fail(ErrorCode::Io, "サービス設定ファイルが読み込めませんでした。(" + utf8Name(file) + ")");
     return parseDeployment(ini->bytes(), file.parent_path());
 }
 

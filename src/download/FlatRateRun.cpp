@@ -1,6 +1,7 @@
 #include "download/FlatRateRun.h"
 
 #include "download/PayPerFileSession.h"
+#include "racedata/FileIo.h"
 #include "index/IniFile.h"
 
 namespace marovel {
@@ -64,7 +65,7 @@ std::vector<fs::path> FlatRateDownload(std::vector<CatalogueEntry>& entries, con
 std::optional<fs::path> FirstRaceCard(const std::vector<fs::path>& fetched)
 {
     for (const fs::path& p : fetched) {
-        const std::string name = p.filename().string();
+        const std::string name = utf8Name(p.filename());
         if (name.starts_with("uq3_hb") || name.starts_with("uq3_hz"))
             return p;
     }

@@ -203,7 +203,7 @@ fs::path temporaryBeside(const fs::path& target)
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count() % 1000000;
     return target.parent_path() /
-           ("." + target.filename().string() + ".part" + std::to_string(stamp) + "_" + std::to_string(counter++));
+           ("." + utf8Name(target.filename()) + ".part" + std::to_string(stamp) + "_" + std::to_string(counter++));
 }
 
 } // namespace

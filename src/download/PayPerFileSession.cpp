@@ -1,6 +1,7 @@
 #include "download/PayPerFileSession.h"
 
 #include "download/ChargeLog.h"
+#include "racedata/FileIo.h"
 #include "index/IniFile.h"
 #include "racedata/Cp932.h"
 #include "racedata/LocalTime.h"
@@ -115,7 +116,7 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
     std::error_code ec;
     fs::create_directories(saveFolder, ec);
     if (ec) {
-        outcome.error = Error{ErrorCode::Io, "フォルダを作成できません: " + saveFolder.string()};
+        outcome.error = Error{ErrorCode::Io, "フォルダを作成できません: " + utf8Name(saveFolder)};
         return outcome;
     }
     const std::string logUser = ChargeLogUser(memberText);

@@ -4,15 +4,24 @@
 #include "racedata/ImportCommit.h"
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 namespace marovel {
 namespace fs = std::filesystem;
 
 namespace {
-fs::path envPath(const char* name)
+// A folder named by an environment variable (an ASCII name).
+fs::path envPath(std::string_view name)
 {
-    const char* value = std::getenv(name);
+#ifdef _WIN32
+    // The wide environment: the narrow one is in the ANSI code page and loses a Japanese user name.
+    const std::wstring wide(name.begin(), name.end());
+    const wchar_t* value = _wgetenv(wide.c_str());
+#else
+    const char* value = std::getenv(std::string(name).c_str());
+#endif
     return value && *value ? fs::path(value) : fs::path();
 }
 
@@ -51,7 +60,7 @@ Result<FolderLock> OpenDataFolder(const fs::path& folder, std::chrono::milliseco
     FolderLock lock = FolderLock::acquire(folder, wait, ec);
     if (ec == std::errc::device_or_resource_busy)
         return fail(ErrorCode::Io,
-                    "データフォルダ「" + folder.string() + "」は別の取り込みが使用中です。しばらくしてからもう一度お試しください。");
+                    "データフォルダ「" + utf8Name(folder) + "」は別の取り込みが使用中です。しばらくしてからもう一度お試しください。");
     if (ec)
         return fail(ErrorCode::Io, readErrorMessage(folder, ec), ec);
     if (auto r = recoverInterruptedImports(folder); !r)

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace marovel {
 namespace fs = std::filesystem;
 
@@ -51,7 +55,7 @@ std::string utf8Name(const fs::path& p)
 
 fs::path pathFromUtf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
-std::string writeErrorMessage(const fs::path& path) { return "ファイルを書き込めません: " + path.string(); }
+std::string writeErrorMessage(const fs::path& path) { return "ファイルを書き込めません: " + utf8Name(path); }
 
 std::string writeErrorMessage(const fs::path& path, std::error_code reason)
 {
@@ -60,7 +64,7 @@ std::string writeErrorMessage(const fs::path& path, std::error_code reason)
 
 std::string readErrorMessage(const fs::path& path, std::error_code reason)
 {
-    return "ファイルを読み込めません: " + path.string() + "（" + systemReason(reason) + "）";
+    return "ファイルを読み込めません: " + utf8Name(path) + "（" + systemReason(reason) + "）";
 }
 
 namespace {
@@ -158,10 +162,10 @@ void removeOrphanedTemporaries(const fs::path& path)
 {
     std::error_code ec;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const std::string target = path.filename().string();
+    const std::string target = utf8Name(path.filename());
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code ignored;
-        if (isTemporaryOf(it->path().filename().string(), target) && it->is_regular_file(ignored))
+        if (isTemporaryOf(utf8Name(it->path().filename()), target) && it->is_regular_file(ignored))
             fs::remove(it->path(), ignored);
     }
 }
@@ -219,10 +223,38 @@ Result<void> writeTextFileAtomic(const fs::path& path, const std::vector<std::st
     return writeFileAtomic(path, bytes);
 }
 
-Result<void> replaceFile(const fs::path& from, const fs::path& to)
+#ifdef _WIN32
+std::error_code renameOver(const fs::path& from, const fs::path& to)
+{
+    // One call that replaces the target, never a copy: the standard library's rename may fall back
+    // to copying. A read-only target refuses to be replaced; it lends its attribute to the new
+    // file instead, as chmod bits carry over on Linux.
+    constexpr DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (MoveFileExW(from.c_str(), to.c_str(), flags))
+        return {};
+    DWORD error = GetLastError();
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)
+        && SetFileAttributesW(to.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY))) {
+        if (MoveFileExW(from.c_str(), to.c_str(), flags))
+            return {};
+        error = GetLastError();
+        SetFileAttributesW(to.c_str(), attributes);
+    }
+    return std::error_code(static_cast<int>(error), std::system_category());
+}
+#else
+std::error_code renameOver(const fs::path& from, const fs::path& to)
 {
     std::error_code ec;
     fs::rename(from, to, ec);
+    return ec;
+}
+#endif
+
+Result<void> replaceFile(const fs::path& from, const fs::path& to)
+{
+    const std::error_code ec = renameOver(from, to);
     if (ec)
         return fail(ErrorCode::Io, writeErrorMessage(to, ec), ec);
     return {};

@@ -35,6 +35,7 @@ Result<void> writeTextFileAtomic(const std::filesystem::path& path, const std::v
 
 // Renames over the target in one step (the target is replaced, never deleted first).
 Result<void> replaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+std::error_code renameOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The messages for a file that could not be written or read, shown to the user; with an error
 // code they add the system's reason.

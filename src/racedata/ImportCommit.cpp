@@ -122,7 +122,7 @@ void undo(const std::vector<Step>& steps, const fs::path& staging, const fs::pat
             fs::remove(target, ec); // only when empty
         } else if (!it->backup.empty()) {
             if (const fs::path kept = staging / "old" / it->backup; present(kept))
-                fs::rename(kept, target, ec);
+                ec = renameOver(kept, target);
         } else if (it->kind == Step::Put && !present(staging / "new" / it->rel)) {
             fs::remove(target, ec); // moved in where nothing was
         }
@@ -147,7 +147,7 @@ bool carryOut(const std::vector<Step>& steps, const fs::path& staging, const fs:
                 if (hookFailsRename(renames++))
                     ec = std::make_error_code(std::errc::io_error);
                 else
-                    fs::rename(staged, target, ec);
+                    ec = renameOver(staged, target);
             }
             break;
         case Step::Remove:

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#ifdef MAROVEL_TEST_ORACLES
 // libmhash's own HAVAL core (its public MHASH_HAVAL256 is the 3-pass variant), used as an
 // independent oracle for the 5-pass variant on inputs that cross block boundaries.
 extern "C" {
@@ -13,6 +14,7 @@ int havalInit(void* ctx, int passes, int bits);
 int havalUpdate(void* ctx, const unsigned char* data, unsigned int length);
 int havalFinal(void* ctx, unsigned char* digest);
 }
+#endif
 
 namespace marovel {
 namespace {
@@ -34,6 +36,7 @@ TEST(Haval, PublishedVectors)
     EXPECT_EQ(hex(Haval256x5::hash("abc")), "976cd6254c337969e5913b158392a2921af16fca51f5601d486e0a9de01156e7");
 }
 
+#ifdef MAROVEL_TEST_ORACLES
 TEST(Haval, MatchesMhashOnRandomInputsAndSplitUpdates)
 {
     std::mt19937 rng(20261212);
@@ -54,6 +57,7 @@ TEST(Haval, MatchesMhashOnRandomInputsAndSplitUpdates)
         EXPECT_EQ(hex(split.finish()), hex(expected)) << "length " << length;
     }
 }
+#endif
 
 }  // namespace
 }  // namespace marovel

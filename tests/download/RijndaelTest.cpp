@@ -1,3 +1,4 @@
+#include "download/Aes256.h"
 #include "download/Cipher.h"
 #include "download/Rijndael.h"
 
@@ -76,17 +77,34 @@ TEST(Rijndael, EmptyTextsAndErrors)
     EXPECT_EQ(c.encrypt("x").error().message, "Rijndael: Key not set");
 }
 
+// The FIPS-197 AES-256 example, both ways, and the refusal of a partial block.
+TEST(Aes256, PublishedVectorAndWholeBlocks)
+{
+    Aes256Key key{};
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = std::uint8_t(i);
+    const std::string plain("\x00\x11\x22\x33\x44\x55\x66\x77\x88\x99\xaa\xbb\xcc\xdd\xee\xff", 16);
+    const std::string cipher("\x8e\xa2\xb7\xca\x51\x67\x45\xbf\xea\xfc\x49\x90\x4b\x49\x60\x89", 16);
+    EXPECT_EQ(aes256Ecb(key, plain, true).value(), cipher);
+    EXPECT_EQ(aes256Ecb(key, cipher, false).value(), plain);
+    EXPECT_EQ(aes256Ecb(key, "", true).value(), "");
+    EXPECT_FALSE(aes256Ecb(key, std::string(17, 'x'), true).has_value());
+}
+
 // A deciphered last byte outside 1..16 is no pad length: the result is empty.
 TEST(Rijndael, LastByteOutsidePadRangeGivesEmptyResult)
 {
     TRijndael c;
     ASSERT_TRUE(c.setKey("key").has_value());
+    Aes256Key key{};
+    key[0] = 'k', key[1] = 'e', key[2] = 'y';
+    const auto cipherOf = [&key](const std::string& block) { return base64Encode(aes256Ecb(key, block, true).value()); };
     for (char last : {'\0', char(17), char(0xFF)}) {
         const std::string block = std::string(15, 'q') + last;
-        EXPECT_EQ(c.decrypt(base64Encode(opensslEcb("key", block, false))).value(), "") << int(last);
+        EXPECT_EQ(c.decrypt(cipherOf(block)).value(), "") << int(last);
     }
     const std::string padded = std::string(12, 'q') + std::string(4, '\x04');
-    EXPECT_EQ(c.decrypt(base64Encode(opensslEcb("key", padded, false))).value(), std::string(12, 'q'));
+    EXPECT_EQ(c.decrypt(cipherOf(padded)).value(), std::string(12, 'q'));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "racedata/FileIo.h"
 
 #include "ArchiveTestSupport.h"
+#include "racedata/DataFolder.h"
+#include "racedata/FolderLock.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +17,44 @@ TEST(ReadFile, FolderOrMissingFileFailsNamingIt)
     TempDir tmp;
     const auto folder = readFile(tmp.path());
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error().message, "ファイルを読み込めません: " + tmp.path().string() + "（フォルダです）");
+    EXPECT_EQ(folder.error().message, "ファイルを読み込めません: " + utf8Name(tmp.path()) + "（フォルダです）");
     const auto missing = readFile(tmp.path() / "missing.ods");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message,
-              "ファイルを読み込めません: " + (tmp.path() / "missing.ods").string() + "（見つかりません）");
+              "ファイルを読み込めません: " + utf8Name(tmp.path() / "missing.ods") + "（見つかりません）");
+}
+
+// Folders and files with Japanese names, made from UTF-8 (on Windows a narrow path string would
+// be read in the ANSI code page): written, replaced, read back, listed, locked, and named in
+// messages as the user typed them.
+TEST(FileNames, JapaneseNamesFromUtf8EverywhereFilesAreUsed)
+{
+    TempDir tmp;
+    const fs::path folder = tmp.path() / pathFromUtf8("競馬データ①");
+    fs::create_directories(folder);
+    EXPECT_EQ(utf8Name(folder.filename()), "競馬データ①");
+    const fs::path file = folder / pathFromUtf8("出馬表.txt");
+    ASSERT_TRUE(writeFileAtomic(file, "old"));
+    ASSERT_TRUE(writeFileAtomic(file, "new"));
+    EXPECT_EQ(readFile(file).value(), "new");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(utf8Name(entry.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{"出馬表.txt"});
+
+    const auto missing = readFile(folder / pathFromUtf8("無い.txt"));
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().message.find("競馬データ①"), std::string::npos) << missing.error().message;
+    EXPECT_NE(missing.error().message.find("無い.txt（見つかりません）"), std::string::npos) << missing.error().message;
+
+    auto held = OpenDataFolder(folder);
+    ASSERT_TRUE(held) << held.error().message;
+    const auto second = OpenDataFolder(folder, std::chrono::milliseconds(50));
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().message, "データフォルダ「" + utf8Name(folder) +
+                                          "」は別の取り込みが使用中です。しばらくしてからもう一度お試しください。");
+    held->release();
+    EXPECT_TRUE(OpenDataFolder(folder, std::chrono::milliseconds(50)));
 }
 
 TEST(SystemReason, CommonCausesInJapaneseOthersAsTheSystemSays)
@@ -31,13 +66,20 @@ TEST(SystemReason, CommonCausesInJapaneseOthersAsTheSystemSays)
     EXPECT_EQ(systemReason(other), other.message());
 }
 
-// A replaced file keeps the permissions it had; a new file gets the usual ones.
+// A replaced file keeps the permissions it had; a new file gets the usual ones. Windows knows
+// only read-only or not; a read-only target is replaced all the same.
 TEST(WriteFileAtomic, ReplacedFileKeepsItsPermissions)
 {
     TempDir tmp;
     const fs::path target = tmp.path() / "mv261213.idx";
-    for (const auto perms : {fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
-                             fs::perms::owner_read | fs::perms::owner_write}) {
+    constexpr auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+#ifdef _WIN32
+    constexpr auto other = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                         | fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+#else
+    constexpr auto other = fs::perms::owner_read | fs::perms::owner_write;
+#endif
+    for (const auto perms : {readOnly, other}) {
         writeBytes(target, "old");
         fs::permissions(target, perms);
         ASSERT_TRUE(writeFileAtomic(target, "new"));
