@@ -104,8 +104,15 @@ std::optional<std::vector<Step>> readJournal(const fs::path& file)
         const char kind = line[0];
         if (kind != Step::MakeFolder && kind != Step::Put && kind != Step::Remove)
             return std::nullopt;
-        steps.push_back({static_cast<Step::Kind>(kind), std::string(line.substr(2, tab2 - 2)),
-                         pathFromUtf8(line.substr(tab2 + 1))});
+        const std::string_view backup = line.substr(2, tab2 - 2);
+        fs::path rel = pathFromUtf8(line.substr(tab2 + 1));
+        // A damaged journal must not move files outside the data folder: no root, no drive, no
+        // "..", and backups are numbered.
+        if (rel.empty() || rel.has_root_name() || rel.has_root_directory()
+            || std::ranges::any_of(rel, [](const fs::path& part) { return part == ".."; })
+            || !std::ranges::all_of(backup, [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        steps.push_back({static_cast<Step::Kind>(kind), std::string(backup), std::move(rel)});
     }
     return steps;
 }
