@@ -1,5 +1,7 @@
 #include "download/DataFileKind.h"
 
+#include "racedata/FileIo.h"
+
 #include <algorithm>
 
 namespace marovel {
@@ -49,6 +51,16 @@ DataFileClass ClassifyDataFile(std::string_view name, YearMonth today)
             return {std::string(row.kind), row.dated ? DateClass(name, today) : 0, true};
     }
     return {};
+}
+
+std::optional<std::filesystem::path> FirstRaceCard(const std::vector<std::filesystem::path>& fetched)
+{
+    for (const std::filesystem::path& p : fetched) {
+        const std::string name = utf8Name(p.filename());
+        if (name.starts_with("uq3_hb") || name.starts_with("uq3_hz"))
+            return p;
+    }
+    return std::nullopt;
 }
 
 }  // namespace marovel

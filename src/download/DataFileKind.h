@@ -4,8 +4,11 @@
 // month (passed in, so that tests fix it).
 
 #include <array>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marovel {
 
@@ -49,5 +52,8 @@ struct DataFileClass {
 int DateClass(std::string_view name, YearMonth today);
 
 DataFileClass ClassifyDataFile(std::string_view name, YearMonth today);
+
+// The first path whose file name begins with "uq3_hb" or "uq3_hz": the race card to import.
+std::optional<std::filesystem::path> FirstRaceCard(const std::vector<std::filesystem::path>& fetched);
 
 }  // namespace marovel

@@ -62,14 +62,4 @@ std::vector<fs::path> FlatRateDownload(std::vector<CatalogueEntry>& entries, con
     return fetched;
 }
 
-std::optional<fs::path> FirstRaceCard(const std::vector<fs::path>& fetched)
-{
-    for (const fs::path& p : fetched) {
-        const std::string name = utf8Name(p.filename());
-        if (name.starts_with("uq3_hb") || name.starts_with("uq3_hz"))
-            return p;
-    }
-    return std::nullopt;
-}
-
 }  // namespace marovel

@@ -5,6 +5,7 @@
 // that the read command imports.
 
 #include "download/Catalogue.h"
+#include "download/DataFileKind.h"
 #include "download/FlatRateTransfer.h"
 
 #include <filesystem>
@@ -38,9 +39,6 @@ struct FlatRateRunCallbacks {
 // Returns the local paths fetched, in fetch order.
 std::vector<std::filesystem::path> FlatRateDownload(std::vector<CatalogueEntry>& entries, const FlatRateClient& client,
                                                      bool overwrite, const FlatRateRunCallbacks& callbacks);
-
-// The first path whose file name begins with "uq3_hb" or "uq3_hz".
-std::optional<std::filesystem::path> FirstRaceCard(const std::vector<std::filesystem::path>& fetched);
 
 inline constexpr const char* kNoRaceCardMessage =
     "ダウンロードしたデータに出走表+競走馬データがありません。\r\n読み込み可能なデータがないので処理を中止します";

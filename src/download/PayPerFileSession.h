@@ -6,6 +6,7 @@
 // program only ask the questions and show the messages.
 
 #include "download/Catalogue.h"
+#include "download/PayPerFileRules.h"
 #include "download/uniModHttp.h"
 
 #include <chrono>
@@ -29,13 +30,6 @@ struct PayPerFileAccount {
     std::string password;
 };
 
-// Member (true), guest (false) or refused (nullopt) from the check page's text: the frame text
-// makes a member; otherwise the status text ("200" for @nifty, "403" for the others) a guest.
-std::optional<bool> EvaluateMembership(std::string_view provider, std::string_view checkText);
-
-// "…はBIGLOBEメンバーとして認証されています" and the like.
-std::string MembershipText(std::string_view provider, std::string_view user, bool member);
-
 struct PayPerFileListing {
     bool member = false;
     std::string memberText;
@@ -48,17 +42,6 @@ Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& accoun
                                                  const std::filesystem::path& workFolder,
                                                  const std::filesystem::path& saveFolder,
                                                  const PayPerFileSettings& settings, const PauseFunction& pause = {});
-
-// A name from the service that may become a local file name: not empty, not "." or "..", and
-// without a folder separator or drive colon, so that a configuration cannot write outside the
-// save folder.
-bool IsPlainFileName(std::string_view name);
-
-// The sum of the ticked rows' prices.
-long long PayPerFileTotal(const std::vector<CatalogueEntry>& rows);
-
-// "チェックされたファイルの合計金額は263円(税込)になります。\r\n\r\nダウンロードしてもよろしいですか？"
-std::string PayPerFileConfirmation(long long total);
 
 // What the purchase run needs from its front end.
 struct PurchaseCallbacks {

@@ -75,5 +75,14 @@ TEST(DateClass, StampBeforeTheNameStartsAtTheFirstCharacter)
     EXPECT_EQ(DateClass("0908.lzh", august2009), 0);
 }
 
+// The read command takes the first race card fetched, hb or hz edition alike.
+TEST(FirstRaceCard, FirstHbOrHzInFetchOrder)
+{
+    EXPECT_EQ(FirstRaceCard({"d/uq3_jb0101.lzh", "d/uq3_hz0101.lzh", "d/uq3_hb0101.lzh"}),
+              std::filesystem::path("d/uq3_hz0101.lzh"));
+    EXPECT_FALSE(FirstRaceCard({"d/uq3_jb0101.lzh", "d/hb0101.lzh"}).has_value());
+    EXPECT_FALSE(FirstRaceCard({}).has_value());
+}
+
 }  // namespace
 }  // namespace marovel

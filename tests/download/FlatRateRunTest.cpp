@@ -5,15 +5,6 @@
 namespace marovel {
 namespace {
 
-// The read command takes the first race card fetched, hb or hz edition alike.
-TEST(FirstRaceCard, FirstHbOrHzInFetchOrder)
-{
-    EXPECT_EQ(FirstRaceCard({"d/uq3_jb0101.lzh", "d/uq3_hz0101.lzh", "d/uq3_hb0101.lzh"}),
-              std::filesystem::path("d/uq3_hz0101.lzh"));
-    EXPECT_FALSE(FirstRaceCard({"d/uq3_jb0101.lzh", "d/hb0101.lzh"}).has_value());
-    EXPECT_FALSE(FirstRaceCard({}).has_value());
-}
-
 // A ticked entry without a save folder is reported by its kind, stays ticked, counts as handled
 // and is never fetched; unticked entries are not touched.
 TEST(FlatRateDownload, MissingSaveFolderIsReportedAndKeepsTheTick)

@@ -1,0 +1,33 @@
+#pragma once
+
+// The pay-per-file rules that need no server: who is a member, the membership text, which names
+// may become local files, and the total the member is asked to confirm.
+
+#include "download/Catalogue.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marovel {
+
+// Member (true), guest (false) or refused (nullopt) from the check page's text: the frame text
+// makes a member; otherwise the status text ("200" for @nifty, "403" for the others) a guest.
+std::optional<bool> EvaluateMembership(std::string_view provider, std::string_view checkText);
+
+// "…はBIGLOBEメンバーとして認証されています" and the like.
+std::string MembershipText(std::string_view provider, std::string_view user, bool member);
+
+// A name from the service that may become a local file name: not empty, not "." or "..", and
+// without a folder separator or drive colon, so that a configuration cannot write outside the
+// save folder.
+bool IsPlainFileName(std::string_view name);
+
+// The sum of the ticked rows' prices.
+long long PayPerFileTotal(const std::vector<CatalogueEntry>& rows);
+
+// "チェックされたファイルの合計金額は263円(税込)になります。\r\n\r\nダウンロードしてもよろしいですか？"
+std::string PayPerFileConfirmation(long long total);
+
+} // namespace marovel
