@@ -55,7 +55,18 @@ Result<std::vector<std::string>> readTableLines(const std::filesystem::path& pat
     const auto bytes = readFile(path);
     if (!bytes)
         return std::unexpected(bytes.error());
-    return leadingLines(swapNibbles(*bytes), 2 * kLinesPerHalf);
+    // Only the part that holds the lines wanted is descrambled: a table may carry any amount
+    // after them. Line ends are found in the scrambled bytes (CR is 0xD0 there, LF 0xA0).
+    const std::string_view scrambled = *bytes;
+    std::size_t end = 0;
+    for (std::size_t lines = 0; lines < 2 * kLinesPerHalf && end < scrambled.size(); ++lines) {
+        end = scrambled.find_first_of("\xD0\xA0", end);
+        if (end == std::string_view::npos)
+            end = scrambled.size();
+        else
+            end += scrambled.compare(end, 2, "\xD0\xA0") == 0 ? 2 : 1;
+    }
+    return leadingLines(swapNibbles(scrambled.substr(0, end)), 2 * kLinesPerHalf);
 }
 
 // Fills the win and recovery entries of one style from one line of the chosen half. False when
