@@ -4,6 +4,8 @@
 #include "download/Cipher.h"
 #include "download/Rijndael.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -67,6 +69,31 @@ QString decipher(const QString& stored)
     return QString::fromStdString(DecryptSetting(stored.toStdString(), SettingKey::User));
 }
 
+// The store holds the enciphered account values, so where it is a file only its owner may read it.
+// A missing file is made owner-only before anything is written to it, and QSettings replaces the
+// file through QSaveFile, which keeps the mode of the file it replaces. On Windows the store is the
+// user's own registry key.
+void keepOwnerOnly(const QSettings& store)
+{
+#ifndef Q_OS_WIN
+    const QString path = store.fileName();
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.exists()) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return;
+    }
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (const auto mode = file.permissions(); mode & others)
+        file.setPermissions(mode & ~others);
+#else
+    Q_UNUSED(store);
+#endif
+}
+
 WindowPosition readPosition(QSettings& s, const QString& section)
 {
     s.beginGroup(section);
@@ -80,7 +107,9 @@ WindowPosition readPosition(QSettings& s, const QString& section)
 std::unique_ptr<QSettings> AppSettings::openStore()
 {
     // Organisation only: the registry key is HKCU\Software\Marovel itself.
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Marovel"_qs);
+    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Marovel"_qs);
+    keepOwnerOnly(*store);
+    return store;
 }
 
 AppSettings AppSettings::read(QSettings& store, const QString& defaultDownloadFolder)
@@ -142,6 +171,7 @@ void AppSettings::write(QSettings& store) const
     writeBool(store, u"gSaisinOnly"_qs, zypNavi.saisinOnly);
     store.endGroup();
     store.sync();
+    keepOwnerOnly(store);
 }
 
 std::unique_ptr<QSettings> ZypNaviWindowSettings::openStore()
@@ -202,6 +232,7 @@ void PayPerFileAccountSettings::writeLogin(QSettings& store) const
     store.setValue(u"Password"_qs, QString::fromStdString(encryptPayPerFilePassword(password.toStdString()).value_or(std::string())));
     store.endGroup();
     store.sync();
+    keepOwnerOnly(store);
 }
 
 void PayPerFileAccountSettings::writeDir(QSettings& store) const

@@ -92,7 +92,8 @@ struct AppSettings {
     WindowPosition kaime;   // bet detail window
     ZypNaviSettings zypNavi;
 
-    // The store at "Software\Marovel". Tests redirect it with QSettings::setPath.
+    // The store at "Software\Marovel". Tests redirect it with QSettings::setPath. Where the store
+    // is a file it is made readable by its owner only (an existing one is tightened).
     static std::unique_ptr<QSettings> openStore();
 
     static AppSettings read(QSettings& store, const QString& defaultDownloadFolder);

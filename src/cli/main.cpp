@@ -3,6 +3,7 @@
 #include "racedata/DataFolder.h"
 #include "racedata/FileIo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -78,6 +79,54 @@ void ProgressBar::update(int percent)
     std::fflush(stderr);
 }
 
+namespace {
+
+// A word the parser did not expect may be a secret: a mistyped option is followed by its value
+// ("--password secret"). Such errors name the unexpected options and never repeat a value.
+std::string withoutValues(std::string_view what)
+{
+    constexpr std::string_view colon = ": ";
+    const auto at = what.find(colon);
+    if (at == std::string_view::npos)
+        return "The following arguments were not expected";
+    std::string out(what.substr(0, at + colon.size()));
+    std::string_view rest = what.substr(at + colon.size());
+    const auto optionName = [](std::string_view w) {
+        return w.size() > 2 && w.starts_with("--") && std::ranges::all_of(w.substr(2), [](char c) {
+                   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+               });
+    };
+    bool first = true;
+    while (!rest.empty()) {
+        const auto space = rest.find(' ');
+        const std::string_view word = rest.substr(0, space);
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        if (word.empty())
+            continue;
+        out += first ? "" : " ";
+        first = false;
+        const auto equals = word.find('=');
+        if (optionName(word))
+            out += word;
+        else if (equals != std::string_view::npos && optionName(word.substr(0, equals)))
+            out += std::string(word.substr(0, equals)) + "=<value>";
+        else
+            out += "<value>";
+    }
+    return out;
+}
+
+std::string usageErrorMessage(const CLI::App* app, const CLI::Error& e)
+{
+    // Not by get_name(): a subcommand's extras error carries the subcommand's name.
+    if (!dynamic_cast<const CLI::ExtrasError*>(&e))
+        return CLI::FailureMessage::simple(app, e);
+    const CLI::ExtrasError masked(withoutValues(e.what()), e.get_exit_code());
+    return CLI::FailureMessage::simple(app, masked);
+}
+
+}  // namespace
+
 // The folder of the running program. argv[0] alone is not enough when the program was found
 // through PATH, so Linux's link to the executable is asked first.
 std::filesystem::path programFolder(const char* argv0)
@@ -95,6 +144,7 @@ int main(int argc, char** argv)
     using namespace marovel::cli;
     CLI::App app{"marovel-cli: the race day of Marovel without a window"};
     app.require_subcommand(1);
+    app.failure_message(usageErrorMessage);
     Context ctx;
     ctx.programFolder = programFolder(argv[0]);
     ctx.arguments.assign(argv, argv + argc);

@@ -2,7 +2,10 @@
 
 // The settings cipher: secrets of the service account (key 1) and the service's own built-in
 // values (key 2) are kept as Base64 text of AES-256 in 8-bit cipher feedback, keyed by the
-// HAVAL-256/5 digest of a pass phrase. Texts are UTF-8 here and enciphered as their CP932 bytes.
+// HAVAL-256/5 digest of a pass phrase. Texts are UTF-8 here and enciphered as their CP932 bytes,
+// as every copy of the program stores them; deciphered bytes are always read as CP932. (Guessing
+// UTF-8 for bytes that happen to be valid UTF-8 would misread some CP932 texts: half-width
+// "ﾃｧ" is the UTF-8 of "ç".)
 
 #include <string>
 #include <string_view>

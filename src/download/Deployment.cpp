@@ -40,6 +40,53 @@ std::array<std::string, CourseCount> threeFields(std::string_view text)
     return out;
 }
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isValidUtf8(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (b >= 0xC2 && b <= 0xDF)
+            length = 2;
+        else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else
+            return false;
+        if (text.size() - i < length)
+            return false;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if (second < low || second > high)
+            return false;
+        for (size_t k = 2; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// The file is UTF-8 (with or without a byte order mark) when its bytes are valid UTF-8, else
+// Shift-JIS as Windows editors save it. Japanese Shift-JIS text is almost never valid UTF-8: its
+// lead bytes 0x81-0x9F are continuation bytes there.
+IniFile deploymentIni(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    return isValidUtf8(text) ? IniFile::fromUtf8(text) : IniFile::fromBytes(text);
+}
+
 std::string trimSlash(std::string s)
 {
     while (!s.empty() && s.back() == '/')
@@ -71,7 +118,7 @@ Deployment builtInDeployment()
 
 Deployment parseDeployment(std::string_view text, const std::filesystem::path& folder)
 {
-    const IniFile ini = IniFile::fromBytes(text);
+    const IniFile ini = deploymentIni(text);
     Deployment d = builtInDeployment();
     const auto set = [&](std::string& target, const char* section, const std::string& key) {
         if (auto v = ini.value(section, key))
@@ -104,7 +151,8 @@ Deployment parseDeployment(std::string_view text, const std::filesystem::path& f
     d.payPerFileConfig = d.sites.biglobeSite + "/settei/settei.txt";
     set(d.payPerFileConfig, "PayPerFile", "Config");
     if (auto v = ini.value("Tls", "CaFile"); v && !v->empty()) {
-        const std::filesystem::path ca(*v);
+        // From UTF-8 explicitly: a narrow path string would be read in the ANSI code page on Windows.
+        const std::filesystem::path ca = pathFromUtf8(*v);
         d.caFile = ca.is_absolute() ? ca : folder / ca;
     }
     return d;
@@ -112,10 +160,10 @@ Deployment parseDeployment(std::string_view text, const std::filesystem::path& f
 
 Result<Deployment> readDeployment(const std::filesystem::path& file)
 {
-    const auto ini = IniFile::read(file);
-    if (!ini)
+    const auto bytes = readFile(file);
+    if (!bytes)
         return fail(ErrorCode::Io, "サービス設定ファイルが読み込めませんでした。(" + utf8Name(file) + ")");
-    return parseDeployment(ini->bytes(), file.parent_path());
+    return parseDeployment(*bytes, file.parent_path());
 }
 
 Result<Deployment> loadDeployment(const std::filesystem::path& programFolder)

@@ -2,7 +2,8 @@
 
 // The deployment file: where the data service lives. Host names, query values, the enciphered
 // credentials of the flat-rate data server and the configuration addresses belong to the service,
-// not to the program, so they are read from one small INI file (ASCII or UTF-8):
+// not to the program, so they are read from one small INI file, in UTF-8 (a byte order mark is
+// allowed) or, when its bytes are not valid UTF-8, in Shift-JIS:
 //
 //   [Sites]        base addresses "scheme://host[:port]" without a trailing slash
 //     BiglobeGateway  BIGLOBE's member gateway (login pages)
@@ -82,7 +83,8 @@ inline constexpr const char* DeploymentFileName = "marovel-service.ini";
 // The values used without a deployment file (".invalid" hosts).
 Deployment builtInDeployment();
 
-// Reads the INI text over the built-in values; folder resolves a relative CaFile.
+// Reads the INI text (UTF-8 or Shift-JIS, see above) over the built-in values; folder resolves a
+// relative CaFile.
 Deployment parseDeployment(std::string_view text, const std::filesystem::path& folder);
 Result<Deployment> readDeployment(const std::filesystem::path& file);
 

@@ -3,7 +3,6 @@
 #include "export/ExportNames.h"
 #include "racedata/FileIo.h"
 
-#include <cerrno>
 #include <optional>
 #include <system_error>
 
@@ -345,14 +344,9 @@ Result<BatchOutcome> ExportNewsletterPages(const std::filesystem::path& folder, 
     for (size_t g = 0; g < groups.size(); ++g) {
         append(pages[g], NewsletterEnd());
         const std::filesystem::path file = folder / NewsletterFileName(day, groups[g].letter);
-        errno = 0;
-        if (auto written = writeTextFileAtomic(file, pages[g]); !written) {
-            const int reason = errno;
-            Error error = written.error();
-            if (reason != 0)
-                error.message += " (" + std::generic_category().message(reason) + ")";
-            return std::unexpected(error);
-        }
+        // The message already carries the reason, in Japanese.
+        if (auto written = writeTextFileAtomic(file, pages[g]); !written)
+            return std::unexpected(written.error());
     }
     return outcome;
 }

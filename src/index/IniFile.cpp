@@ -18,10 +18,10 @@ std::string_view trimBlanks(std::string_view s)
 }
 
 // Most lines are ASCII, which CP932 decodes to itself; only the rest goes through the converter.
-std::string decodeLine(std::string_view raw)
+std::string decodeLine(std::string_view raw, bool utf8)
 {
     const bool ascii = std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return ascii ? std::string(raw) : toUtf8(raw);
+    return ascii || utf8 ? std::string(raw) : toUtf8(raw);
 }
 
 bool sameName(std::string_view a, std::string_view b)
@@ -33,13 +33,13 @@ bool sameName(std::string_view a, std::string_view b)
 
 // The name of a section header line ("[name]"), or nullopt. Parsed on the decoded text because
 // '[' and ']' also occur as trail bytes of double-byte characters.
-std::optional<std::string> sectionName(std::string_view rawLine)
+std::optional<std::string> sectionName(std::string_view rawLine, bool utf8)
 {
     // A header starts with '[' after blanks, and no CP932 lead byte is '[': most lines need no decoding.
     const std::string_view start = trimBlanks(rawLine);
     if (start.empty() || start.front() != '[')
         return std::nullopt;
-    const std::string text = decodeLine(rawLine);
+    const std::string text = decodeLine(rawLine, utf8);
     const std::string_view line = trimBlanks(text);
     if (line.empty() || line.front() != '[')
         return std::nullopt;
@@ -53,9 +53,9 @@ struct KeyLine {
     std::string value;  // UTF-8, as the profile functions return it
 };
 
-std::optional<KeyLine> keyLine(std::string_view rawLine)
+std::optional<KeyLine> keyLine(std::string_view rawLine, bool utf8)
 {
-    const std::string text = decodeLine(rawLine);
+    const std::string text = decodeLine(rawLine, utf8);
     const std::string_view line = trimBlanks(text);
     const auto eq = line.find('=');
     if (line.empty() || line.front() == ';' || eq == std::string_view::npos)
@@ -67,6 +67,14 @@ std::optional<KeyLine> keyLine(std::string_view rawLine)
 }
 
 }  // namespace
+
+IniFile IniFile::fromUtf8(std::string_view utf8)
+{
+    // Line ends, '[', ']', '=' and ';' are ASCII, which never occurs inside a UTF-8 sequence.
+    IniFile ini = fromBytes(utf8);
+    ini.utf8_ = true;
+    return ini;
+}
 
 IniFile IniFile::fromBytes(std::string_view cp932)
 {
@@ -96,7 +104,7 @@ Result<IniFile> IniFile::read(const std::filesystem::path& path)
 std::optional<size_t> IniFile::findSection(std::string_view section) const
 {
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const auto name = sectionName(lines_[i].text);
+        const auto name = sectionName(lines_[i].text, utf8_);
         if (name && sameName(*name, section))
             return i;
     }
@@ -106,7 +114,7 @@ std::optional<size_t> IniFile::findSection(std::string_view section) const
 size_t IniFile::sectionEnd(size_t header) const
 {
     size_t i = header + 1;
-    while (i < lines_.size() && !sectionName(lines_[i].text))
+    while (i < lines_.size() && !sectionName(lines_[i].text, utf8_))
         ++i;
     return i;
 }
@@ -115,7 +123,7 @@ std::optional<size_t> IniFile::findKey(size_t header, std::string_view key) cons
 {
     const size_t end = sectionEnd(header);
     for (size_t i = header + 1; i < end; ++i) {
-        const auto line = keyLine(lines_[i].text);
+        const auto line = keyLine(lines_[i].text, utf8_);
         if (line && sameName(line->key, key))
             return i;
     }
@@ -135,7 +143,7 @@ std::vector<std::string> IniFile::sectionLines(std::string_view section) const
         return out;
     const size_t end = sectionEnd(*header);
     for (size_t i = *header + 1; i < end; ++i)
-        out.push_back(decodeLine(lines_[i].text));
+        out.push_back(decodeLine(lines_[i].text, utf8_));
     return out;
 }
 
@@ -147,7 +155,7 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     const auto at = findKey(*header, key);
     if (!at)
         return std::nullopt;
-    return keyLine(lines_[*at].text)->value;
+    return keyLine(lines_[*at].text, utf8_)->value;
 }
 
 std::string IniFile::newLineEnd() const
@@ -161,13 +169,14 @@ std::string IniFile::newLineEnd() const
 void IniFile::setValue(std::string_view section, std::string_view key, std::string_view value)
 {
     const std::string eol = newLineEnd();
-    const std::string encodedValue = toCp932(value);
+    const auto encode = [this](std::string_view text) { return utf8_ ? std::string(text) : toCp932(text); };
+    const std::string encodedValue = encode(value);
     const auto header = findSection(section);
     if (!header) {
         if (!lines_.empty() && lines_.back().end.empty())
             lines_.back().end = eol;
-        lines_.push_back({"[" + toCp932(section) + "]", eol});
-        lines_.push_back({toCp932(key) + "=" + encodedValue, eol});
+        lines_.push_back({"[" + encode(section) + "]", eol});
+        lines_.push_back({encode(key) + "=" + encodedValue, eol});
         return;
     }
     if (const auto at = findKey(*header, key)) {
@@ -182,7 +191,7 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
         --insertAt;
     if (lines_[insertAt - 1].end.empty())
         lines_[insertAt - 1].end = eol;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{toCp932(key) + "=" + encodedValue, eol});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), Line{encode(key) + "=" + encodedValue, eol});
 }
 
 std::string IniFile::bytes() const

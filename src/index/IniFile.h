@@ -20,6 +20,8 @@ public:
     IniFile() = default;
     // Parses raw CP932 bytes; never fails (a line that is neither a section nor a key is kept as text).
     static IniFile fromBytes(std::string_view cp932);
+    // The same for UTF-8 text (without a byte order mark); bytes() then gives UTF-8 too.
+    static IniFile fromUtf8(std::string_view utf8);
     // Reads a file; a missing file fails with ErrorCode::Io.
     static Result<IniFile> read(const std::filesystem::path& path);
 
@@ -35,7 +37,7 @@ public:
     // appends the section at the end of the file.
     void setValue(std::string_view section, std::string_view key, std::string_view value);
 
-    std::string bytes() const;  // CP932, as it would be written
+    std::string bytes() const;  // CP932 (UTF-8 after fromUtf8), as it would be written
     // Writes atomically; the folder must exist.
     Result<void> write(const std::filesystem::path& path) const;
 
@@ -52,6 +54,7 @@ private:
     std::string newLineEnd() const;
 
     std::vector<Line> lines_;
+    bool utf8_ = false;
 };
 
 }  // namespace marovel

@@ -37,6 +37,15 @@ std::string systemReason(std::error_code reason)
         {std::errc::read_only_file_system, "読み取り専用のドライブです"},
         {std::errc::is_a_directory, "フォルダです"},
         {std::errc::no_such_file_or_directory, "見つかりません"},
+        {std::errc::not_a_directory, "途中の名前がフォルダではありません"},
+        {std::errc::file_exists, "同じ名前のものがすでにあります"},
+        {std::errc::directory_not_empty, "フォルダが空ではありません"},
+        {std::errc::device_or_resource_busy, "使用中です"},
+        {std::errc::text_file_busy, "使用中です"},
+        {std::errc::too_many_files_open, "開いているファイルが多すぎます"},
+        {std::errc::too_many_files_open_in_system, "開いているファイルが多すぎます"},
+        {std::errc::not_enough_memory, "メモリが足りません"},
+        {std::errc::cross_device_link, "別のドライブへは移せません"},
         {std::errc::file_too_large, "ファイルが大きすぎます"},
         {std::errc::filename_too_long, "名前が長すぎます"},
         {std::errc::io_error, "入出力エラーです"},
@@ -44,7 +53,9 @@ std::string systemReason(std::error_code reason)
     for (const auto& k : known)
         if (reason == k.code)
             return std::string(k.text);
-    return reason.message();
+    // The system's own text is in the system's language (English here): the number is enough to
+    // look the cause up, and the message stays in one language.
+    return "エラー番号 " + std::to_string(reason.value());
 }
 
 std::string utf8Name(const fs::path& p)

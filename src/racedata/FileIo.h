@@ -44,7 +44,7 @@ std::string writeErrorMessage(const std::filesystem::path& path, std::error_code
 std::string readErrorMessage(const std::filesystem::path& path, std::error_code reason);
 
 // The system's reason in Japanese for the common cases (disk full, no permission, a folder),
-// else the system's own text.
+// else the error's number: never the system's own text, which may be in another language.
 std::string systemReason(std::error_code reason);
 
 // The error of the last failed C library call (errno), as an error code.

@@ -49,6 +49,31 @@ TEST(SettingCipher, EqualPrefixesGiveEqualCipherPrefixes)
     EXPECT_NE(a.substr(7), b.substr(7));
 }
 
+// Stored values of key 1 computed outside the program (libmhash's HAVAL for the key, the openssl
+// tool's AES-256-CFB8) from the texts' Shift-JIS bytes. Their UTF-8 bytes would give
+// "OWb4kmqzsDVb3YIENvsE" and "NUDFjQmJxjZ4x1aCQ3jOumqIOTC1": Japanese text must never be
+// enciphered that way, or values stored by other copies of the program would not read back.
+struct StoredVector {
+    const char* name;
+    const char* plain;
+    const char* stored;
+};
+
+class SettingCipherVectors : public testing::TestWithParam<StoredVector> {};
+
+TEST_P(SettingCipherVectors, EnciphersTheShiftJisBytes)
+{
+    EXPECT_EQ(EncryptSetting(GetParam().plain, SettingKey::User), GetParam().stored);
+    EXPECT_EQ(DecryptSetting(GetParam().stored, SettingKey::User), GetParam().plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SettingCipherVectors,
+    testing::Values(StoredVector{"Ascii", "member-pass", "t1DZzb/mX4Ox6lc="},
+                    StoredVector{"FullWidthKatakana", "パスワード", "WZSfAnRmYbqJ7w=="},
+                    StoredVector{"HalfWidthKatakanaAndKanji", "ﾏﾛﾍﾞﾙ競馬", "FQ9+TBZHaU6n"}),
+    [](const testing::TestParamInfo<StoredVector>& info) { return std::string(info.param.name); });
+
 TEST(Base64, StandardAlphabetAndPadding)
 {
     EXPECT_EQ(base64Encode(""), "");

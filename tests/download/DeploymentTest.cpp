@@ -2,6 +2,8 @@
 #include "download/Deployment.h"
 
 #include "common/TempFolder.h"
+#include "racedata/Cp932.h"
+#include "racedata/FileIo.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +100,58 @@ TEST(Deployment, EnvironmentVariableNamesTheFileAndAMissingOneIsAnError)
 
     setVariable(ServiceConfigVariable, old ? saved.c_str() : nullptr);
     std::filesystem::remove_all(folder);
+}
+
+// The same file saved by different editors: UTF-8 with and without a byte order mark, and
+// Shift-JIS. Japanese text in values and comments reads as written in every case.
+struct EncodingCase {
+    const char* name;
+    std::string (*encode)(std::string_view utf8);
+};
+
+class DeploymentEncoding : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(DeploymentEncoding, JapaneseValuesReadAsWritten)
+{
+    const std::string text = "; 本番用の設定（ローカル）\r\n"
+                             "[Sites]\r\nBitCashRegistration=https://127.0.0.1:8443/登録.html\r\n"
+                             "[Tls]\r\nCaFile=証明書/ルート認証局.pem\r\n";
+    const Deployment d = parseDeployment(GetParam().encode(text), pathFromUtf8("/srv/配備"));
+    EXPECT_EQ(d.sites.bitCashRegistration, "https://127.0.0.1:8443/登録.html");
+    EXPECT_EQ(d.caFile, pathFromUtf8("/srv/配備/証明書/ルート認証局.pem")) << utf8Name(d.caFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, DeploymentEncoding,
+    testing::Values(EncodingCase{"Utf8", [](std::string_view t) { return std::string(t); }},
+                    EncodingCase{"Utf8WithByteOrderMark", [](std::string_view t) { return "\xEF\xBB\xBF" + std::string(t); }},
+                    EncodingCase{"ShiftJis", [](std::string_view t) { return toCp932(t); }}),
+    [](const testing::TestParamInfo<EncodingCase>& info) { return std::string(info.param.name); });
+
+// A UTF-8 file whose text has no Shift-JIS form keeps it: a folder name is not bent to "？".
+TEST(Deployment, Utf8ValuesOutsideShiftJisStayWhole)
+{
+    const Deployment d = parseDeployment("[Tls]\nCaFile=/certs/Zoë 🐎/ca.pem\n", "/srv");
+    EXPECT_EQ(d.caFile, pathFromUtf8("/certs/Zoë 🐎/ca.pem")) << utf8Name(d.caFile);
+}
+
+// The file and its certificate in folders with Japanese names, the certificate named relative
+// to the file: the path read leads to the real file.
+TEST(Deployment, CaFileInJapaneseFoldersIsFound)
+{
+    const auto root = test::uniqueTempFolder("deployment-jp");
+    const auto config = root / pathFromUtf8("サービス設定");
+    const auto certs = root / pathFromUtf8("証明書 フォルダ");
+    std::filesystem::create_directories(config);
+    std::filesystem::create_directories(certs);
+    ASSERT_TRUE(writeFileAtomic(certs / "ca.pem", "-----BEGIN CERTIFICATE-----\n"));
+    const auto file = config / DeploymentFileName;
+    ASSERT_TRUE(writeFileAtomic(file, "\xEF\xBB\xBF[Tls]\r\nCaFile=../証明書 フォルダ/ca.pem\r\n"));
+
+    const auto d = readDeployment(file);
+    ASSERT_TRUE(d.has_value()) << d.error().message;
+    EXPECT_EQ(readFile(d->caFile).value_or("<unreadable>"), "-----BEGIN CERTIFICATE-----\n") << utf8Name(d->caFile);
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

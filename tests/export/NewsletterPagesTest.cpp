@@ -299,14 +299,23 @@ TEST_F(NewsletterExportTest, CancelWritesEveryPageWithTheRacesDone)
     }
 }
 
-TEST_F(NewsletterExportTest, FailedWriteNamesTheFile)
+// The message names the file and gives the reason in Japanese only, with no system text after it.
+TEST_F(NewsletterExportTest, FailedWriteNamesTheFileAndTheReasonInJapanese)
 {
-    const auto dir = output("no-such-folder");
-    const auto outcome = ExportNewsletterPages(dir, day(), folder(), RaceModes{});
+    const auto missing = output("no-such-folder");
+    auto outcome = ExportNewsletterPages(missing, day(), folder(), RaceModes{});
     ASSERT_FALSE(outcome);
-    EXPECT_NE(outcome.error().message.find(NewsletterFileName(day(), 'a')), std::string::npos)
-        << outcome.error().message;
-    EXPECT_NE(outcome.error().message.find("No such file"), std::string::npos) << outcome.error().message;
+    EXPECT_EQ(outcome.error().message,
+              "ファイルを書き込めません: " + utf8Name(missing / NewsletterFileName(day(), 'a')) + "（見つかりません）");
+
+#ifndef _WIN32  // Windows refuses to rename over a folder as access denied
+    const auto taken = output("page-is-a-folder");
+    std::filesystem::create_directories(taken / NewsletterFileName(day(), 'a'));
+    outcome = ExportNewsletterPages(taken, day(), folder(), RaceModes{});
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error().message,
+              "ファイルを書き込めません: " + utf8Name(taken / NewsletterFileName(day(), 'a')) + "（フォルダです）");
+#endif
 }
 
 }  // namespace

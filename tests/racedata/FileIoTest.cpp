@@ -57,13 +57,48 @@ TEST(FileNames, JapaneseNamesFromUtf8EverywhereFilesAreUsed)
     EXPECT_TRUE(OpenDataFolder(folder, std::chrono::milliseconds(50)));
 }
 
-TEST(SystemReason, CommonCausesInJapaneseOthersAsTheSystemSays)
+struct ReasonCase {
+    const char* name;
+    std::errc code;
+    const char* text;
+};
+
+class SystemReasonTable : public testing::TestWithParam<ReasonCase> {};
+
+// The reason reads the same whether the code came from the C library (generic) or from
+// std::filesystem and the system's calls (system category).
+TEST_P(SystemReasonTable, CommonCausesInJapanese)
 {
-    EXPECT_EQ(systemReason(std::make_error_code(std::errc::no_space_on_device)), "ディスクの空き容量が足りません");
-    EXPECT_EQ(systemReason(std::make_error_code(std::errc::permission_denied)), "アクセスが許可されていません");
-    EXPECT_EQ(systemReason(std::make_error_code(std::errc::read_only_file_system)), "読み取り専用のドライブです");
+    const auto& c = GetParam();
+    EXPECT_EQ(systemReason(std::make_error_code(c.code)), c.text);
+#ifndef _WIN32
+    EXPECT_EQ(systemReason(std::error_code(static_cast<int>(c.code), std::system_category())), c.text);
+#endif
+    EXPECT_EQ(writeErrorMessage("out/mv261213.idx", std::make_error_code(c.code)),
+              std::string("ファイルを書き込めません: out/mv261213.idx（") + c.text + "）");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, SystemReasonTable,
+    testing::Values(ReasonCase{"IsADirectory", std::errc::is_a_directory, "フォルダです"},
+                    ReasonCase{"PermissionDenied", std::errc::permission_denied, "アクセスが許可されていません"},
+                    ReasonCase{"NotPermitted", std::errc::operation_not_permitted, "アクセスが許可されていません"},
+                    ReasonCase{"NoSpace", std::errc::no_space_on_device, "ディスクの空き容量が足りません"},
+                    ReasonCase{"ReadOnly", std::errc::read_only_file_system, "読み取り専用のドライブです"},
+                    ReasonCase{"NotFound", std::errc::no_such_file_or_directory, "見つかりません"},
+                    ReasonCase{"NotADirectory", std::errc::not_a_directory, "途中の名前がフォルダではありません"},
+                    ReasonCase{"Busy", std::errc::device_or_resource_busy, "使用中です"},
+                    ReasonCase{"TooLarge", std::errc::file_too_large, "ファイルが大きすぎます"},
+                    ReasonCase{"IoError", std::errc::io_error, "入出力エラーです"}),
+    [](const testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+// Any other cause gives its number, never the system's English text beside the Japanese.
+TEST(SystemReason, OtherCausesGiveTheNumberOnly)
+{
     const auto other = std::make_error_code(std::errc::too_many_links);
-    EXPECT_EQ(systemReason(other), other.message());
+    EXPECT_EQ(systemReason(other), "エラー番号 " + std::to_string(other.value()));
+    const std::string message = writeErrorMessage("a.kmi", other);
+    EXPECT_EQ(message.find(other.message()), std::string::npos) << message;
 }
 
 // A replaced file keeps the permissions it had; a new file gets the usual ones. Windows knows

@@ -5,6 +5,7 @@
 #include "download/Cipher.h"
 #include "download/Rijndael.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,57 @@ private slots:
         const PayPerFileAccountSettings broken = PayPerFileAccountSettings::read(store, QString(), &error);
         QCOMPARE(broken.password, QString());
         QCOMPARE(error, u"Rijndael: Input not valid - too short"_qs);
+    }
+
+    // A Japanese password is stored as the cipher of its Shift-JIS bytes, so that a value another
+    // copy of the program stored reads back (the vector is worked out outside the program).
+    void japanesePasswordReadsBackFromAnotherCopy()
+    {
+        QSettings store(file("other-copy.ini"), QSettings::IniFormat);
+        store.setValue(u"frmZypNavi/gPass"_qs, u"WZSfAnRmYbqJ7w=="_qs);
+        AppSettings a = AppSettings::read(store, QString());
+        QCOMPARE(a.zypNavi.pass, u"パスワード"_qs);
+        a.write(store);
+        QCOMPARE(store.value(u"frmZypNavi/gPass"_qs).toString(), u"WZSfAnRmYbqJ7w=="_qs);
+    }
+
+    // Where the store is a file (Marovel.conf), it holds the enciphered secrets: owner-only from
+    // its first write on, an existing wider file is tightened when opened, and writes keep the mode.
+    void storeFileIsReadableByItsOwnerOnly()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the store is the registry");
+#else
+        const QTemporaryDir config;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+        const QString path = config.filePath(u"Marovel.conf"_qs);
+        constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                                  | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const auto ownerOnly = [&] {
+            const auto mode = QFile::permissions(path);
+            return (mode & QFileDevice::ReadOwner) && (mode & QFileDevice::WriteOwner) && !(mode & others);
+        };
+        AppSettings a;
+        a.zypNavi.pass = u"member-pass"_qs;
+        {
+            const auto store = AppSettings::openStore();
+            QCOMPARE(store->fileName(), path);
+            a.write(*store);
+        }
+        QVERIFY(ownerOnly());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+        {
+            const auto store = AppSettings::openStore();
+            QVERIFY(ownerOnly());
+            QCOMPARE(AppSettings::read(*store, QString()).zypNavi.pass, u"member-pass"_qs);
+            PayPerFileAccountSettings p;
+            p.password = u"guest-pass"_qs;
+            p.writeLogin(*store);
+            a.write(*store);
+        }
+        QVERIFY(ownerOnly());
+#endif
     }
 };
 
