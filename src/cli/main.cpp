@@ -83,35 +83,23 @@ namespace {
 
 // A word the parser did not expect may be a secret: a mistyped option is followed by its value
 // ("--password secret"). Such errors name the unexpected options and never repeat a value.
-std::string withoutValues(std::string_view what)
+std::string withoutValues(const std::vector<std::string>& unexpected)
 {
-    constexpr std::string_view colon = ": ";
-    const auto at = what.find(colon);
-    if (at == std::string_view::npos)
-        return "The following arguments were not expected";
-    std::string out(what.substr(0, at + colon.size()));
-    std::string_view rest = what.substr(at + colon.size());
     const auto optionName = [](std::string_view w) {
         return w.size() > 2 && w.starts_with("--") && std::ranges::all_of(w.substr(2), [](char c) {
                    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
                });
     };
-    bool first = true;
-    while (!rest.empty()) {
-        const auto space = rest.find(' ');
-        const std::string_view word = rest.substr(0, space);
-        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-        if (word.empty())
-            continue;
-        out += first ? "" : " ";
-        first = false;
+    std::string out = unexpected.size() > 1 ? "The following arguments were not expected:"
+                                            : "The following argument was not expected:";
+    for (const std::string& word : unexpected) {
         const auto equals = word.find('=');
         if (optionName(word))
-            out += word;
-        else if (equals != std::string_view::npos && optionName(word.substr(0, equals)))
-            out += std::string(word.substr(0, equals)) + "=<value>";
+            out += " " + word;
+        else if (equals != std::string::npos && optionName(std::string_view(word).substr(0, equals)))
+            out += " " + word.substr(0, equals) + "=<value>";
         else
-            out += "<value>";
+            out += " <value>";
     }
     return out;
 }
@@ -121,7 +109,8 @@ std::string usageErrorMessage(const CLI::App* app, const CLI::Error& e)
     // Not by get_name(): a subcommand's extras error carries the subcommand's name.
     if (!dynamic_cast<const CLI::ExtrasError*>(&e))
         return CLI::FailureMessage::simple(app, e);
-    const CLI::ExtrasError masked(withoutValues(e.what()), e.get_exit_code());
+    // The words of every command level, in command-line order.
+    const CLI::ExtrasError masked(withoutValues(app->remaining(true)), e.get_exit_code());
     return CLI::FailureMessage::simple(app, masked);
 }
 

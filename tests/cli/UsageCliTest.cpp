@@ -30,12 +30,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MistypedLine{"PasswordOptionOfTheDownload",
                      "download pay-per-file --provider BIGLOBE --user member --password 's3cr3t パス' --list",
-                     "--password <value> <value>"},
+                     "expected: --password <value>\n"},
         MistypedLine{"PasswordWithEquals", "download pay-per-file --provider BIGLOBE --user m --password=s3cr3t --list",
-                     "--password=<value>"},
-        MistypedLine{"BeforeTheCommand", "--password s3cr3t races", "--password <value>"},
-        MistypedLine{"ValueLikeAShortOption", "races --pw -s3cr3t", "--pw <value>"},
-        MistypedLine{"ExtraWord", "races s3cr3t", "expected: <value>"}),
+                     "expected: --password=<value>\n"},
+        MistypedLine{"BeforeTheCommand", "--password s3cr3t races", "expected: --password <value>\n"},
+        MistypedLine{"ValueLikeAShortOption", "races --pw -s3cr3t", "expected: --pw <value>\n"},
+        MistypedLine{"ExtraWord", "races s3cr3t", "expected: <value>\n"}),
     [](const testing::TestParamInfo<MistypedLine>& info) { return std::string(info.param.name); });
 
 }  // namespace
