@@ -2,7 +2,9 @@
 # Start-up of the desktop program: the libraries it maps, and its time and peak memory until
 # race 0 of the sample day is painted (marovel-startup-bench, offscreen, median of several runs),
 # then once more with the navigation window, whose browser module brings Qt WebEngine. Last, the
-# program itself: its peak memory a few seconds after start. Goal: peak memory at start under 60 MB.
+# program itself: its peak memory a few seconds after start. For comparison the same start with Qt
+# WebEngine mapped from the beginning, as when the program linked it. Goal: peak memory at start
+# under 60 MB.
 # Usage: bench/startup_bench.sh [build-dir] [runs]   (default: MAROVEL_BUILD_DIR, else build/; 7 runs)
 set -euo pipefail
 source "$(dirname "$0")/../scripts/env.sh"
@@ -34,6 +36,14 @@ for line in sys.stdin:
 print(f"start-up until race 0 is painted: median {statistics.median(ms):.1f} ms (min {min(ms):.1f}, max {max(ms):.1f}, {len(ms)} runs)")
 print(f"peak memory at start: median {statistics.median(mb):.1f} MB (goal under 60 MB)")'
 "$BENCH" --navi 2>/dev/null | grep -E "navigation"
+
+# Whole process, beside the same run with Qt WebEngine mapped at start as a linked program would.
+engine=$(ldd "$BUILD/src/app/marovel-browser.so" 2>/dev/null | awk '/WebEngineWidgets/ {print $3}')
+if [[ -n "$engine" ]] && command -v hyperfine >/dev/null; then
+  LD_PRELOAD="$engine" "$BENCH" 2>/dev/null | grep "peak memory" | sed 's/main window /main window, WebEngine mapped/'
+  hyperfine -N --warmup 2 --runs "$RUNS" -n "start-up, browser on demand" "$BENCH" \
+    -n "start-up, WebEngine mapped at start" "env LD_PRELOAD=$engine $BENCH" 2>&1 | grep -E "Benchmark|Time|faster"
+fi
 
 "$BUILD/src/cli/marovel-cli" sample "$work/day" >/dev/null
 MAROVEL_DATA_DIR="$work/day" "$APP" >/dev/null 2>&1 &

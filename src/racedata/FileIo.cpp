@@ -101,6 +101,7 @@ Result<std::string> readFile(const fs::path& path)
     // Straight into the string, one read for a file whose size is known: no block copied through a
     // second buffer, no page touched twice. Reading on until the end rather than trusting the size
     // keeps a file that grows meanwhile whole.
+    std::setvbuf(in.get(), nullptr, _IONBF, 0);  // whole blocks go straight to the string
     const auto size = fs::file_size(path, ec);
     std::size_t chunk = ec ? std::size_t{64 * 1024} : static_cast<std::size_t>(size) + 1;
     std::string bytes;
