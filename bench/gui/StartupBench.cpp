@@ -2,17 +2,19 @@
 // --navi also the peak memory once the navigation window (and its browser) has loaded a page.
 // Run: QT_QPA_PLATFORM=offscreen /usr/bin/time -v marovel-startup-bench [--navi]
 // (the navigation window loads the local data service's login page when MAROVEL_SERVICE_CONFIG
-// names its deployment file, else a page under .invalid that fails at once).
+// names its deployment file, else a page under .invalid that fails at once). The browser's engine
+// is a module loaded when the navigation window opens, so only --navi maps Qt WebEngine.
+// bench/startup_bench.sh runs both and the desktop program itself.
 
 #include "BenchSandbox.h"
 
+#include "ui/EmbeddedBrowser.h"
 #include "ui/RaceGrid.h"
 #include "ui/uniZypNavi.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QWebEngineView>
 
 #include <cstdio>
 #include <cstring>
@@ -40,6 +42,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const bool navi = argc > 1 && std::strcmp(argv[1], "--navi") == 0;
+    marovel::ui::setBrowserModuleFolder(QStringLiteral(MAROVEL_BROWSER_MODULE_DIR));
     marovel::bench::BenchSandbox sandbox;
     if (!sandbox.ok)
         return 1;
@@ -58,9 +61,13 @@ int main(int argc, char** argv)
     z.provider = 0;
     z.course = 0;
     window->SelectServiceEndpoint();
+    QElapsedTimer opening;
+    opening.start();
     window->OpenZypNavi();
+    std::printf("navigation window open, browser made %8.1f ms (%s)\n", static_cast<double>(opening.nsecsElapsed()) / 1e6,
+                window->naviWindow()->browser() ? "module loaded" : "no browser module");
     bool loaded = false;
-    QObject::connect(window->naviWindow()->browser(), &QWebEngineView::loadFinished, [&](bool) { loaded = true; });
+    QObject::connect(window->naviWindow(), &marovel::ui::TfrmZypNavi::pageHandled, [&] { loaded = true; });
     QElapsedTimer wait;
     wait.start();
     while (!loaded && wait.elapsed() < 30000)

@@ -109,17 +109,24 @@ Result<std::string> readFile(const fs::path& path)
         const auto reason = lastSystemError();
         return fail(ErrorCode::Io, readErrorMessage(path, reason), reason);
     }
-    std::string bytes;
+    // Straight into the string, one read for a file whose size is known: no block copied through a
+    // second buffer, no page touched twice. Reading on until the end rather than trusting the size
+    // keeps a file that grows meanwhile whole.
+    std::setvbuf(in.get(), nullptr, _IONBF, 0);  // whole blocks go straight to the string
     const auto size = fs::file_size(path, ec);
-    if (!ec)
-        bytes.reserve(static_cast<size_t>(size) + 1);
-    // Read until the end rather than trusting the size: the file may grow or shrink meanwhile.
-    char block[64 * 1024];
+    std::size_t chunk = ec ? std::size_t{64 * 1024} : static_cast<std::size_t>(size) + 1;
+    std::string bytes;
     for (;;) {
-        const size_t n = std::fread(block, 1, sizeof block, in.get());
-        bytes.append(block, n);
-        if (n < sizeof block)
+        // The offset is our own: GCC 12 hands the operation the capacity, not the size asked for.
+        const std::size_t used = bytes.size();
+        std::size_t got = 0;
+        bytes.resize_and_overwrite(used + chunk, [&](char* p, std::size_t) {
+            got = std::fread(p + used, 1, chunk, in.get());
+            return used + got;
+        });
+        if (got < chunk)
             break;
+        chunk = std::max(chunk, std::size_t{64 * 1024});
     }
     if (std::ferror(in.get()))
         {

@@ -58,22 +58,6 @@ std::string title2Of(const RecordView& r, const RaceInfo& info)
            NumberText(r.raw(race::RunnerCount)) + "頭";
 }
 
-struct Stored {
-    int kept = 0;
-    int dropped = 0;
-};
-
-// Copies the lines to the front of the table, reusing the strings' storage on a reload; lines
-// beyond its capacity are dropped and counted.
-Stored storeLines(std::vector<std::string>& table, std::string_view bytes)
-{
-    const std::vector<std::string_view> lines = splitLines(bytes);
-    const size_t kept = std::min(lines.size(), table.size());
-    for (size_t i = 0; i < kept; ++i)
-        table[i].assign(lines[i]);
-    return {static_cast<int>(kept), static_cast<int>(lines.size() - kept)};
-}
-
 bool present(const fs::path& path)
 {
     std::error_code ec;
@@ -231,10 +215,11 @@ Result<bool> ReadDataSet(RaceDayData& day, const fs::path& dataFolder)
         auto horseBytes = readFile(at(HorseFileName));
         if (!horseBytes)
             return std::unexpected(horseBytes.error());
-        const Stored races = storeLines(day.raceLines, *raceBytes);
+        // Each file stays one buffer; the lines are views into it.
+        const LineTable::Stored races = day.raceLines.storeFront(std::move(*raceBytes));
         droppedRaces = races.dropped;
-        dropped += races.dropped + storeLines(day.entryLines, *entryBytes).dropped +
-                   storeLines(day.horseLines, *horseBytes).dropped;
+        dropped += races.dropped + day.entryLines.storeFront(std::move(*entryBytes)).dropped +
+                   day.horseLines.storeFront(std::move(*horseBytes)).dropped;
         day.raceCount = races.kept;
         for (int i = 0; i < day.raceCount; ++i)
             day.races[static_cast<size_t>(i)] = MakeRaceInfo(day.raceLines[static_cast<size_t>(i)]);
@@ -242,7 +227,7 @@ Result<bool> ReadDataSet(RaceDayData& day, const fs::path& dataFolder)
     }
     if (isFile(at(OddsFileName))) {
         if (auto oddsBytes = readFile(at(OddsFileName)))
-            dropped += storeLines(day.oddsLines, *oddsBytes).dropped;
+            dropped += day.oddsLines.storeFront(std::move(*oddsBytes)).dropped;
     }
     day.droppedLines = dropped;
     day.droppedRaces = droppedRaces;

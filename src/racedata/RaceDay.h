@@ -4,6 +4,7 @@
 // Runners are not decoded at load time; RunnerInfo and PastRun read them when a race is shown.
 
 #include "racedata/Error.h"
+#include "racedata/LineTable.h"
 #include "racedata/RecordLayout.h"
 
 #include <filesystem>
@@ -93,10 +94,10 @@ public:
     RaceDayData();
 
     int raceCount = 0;
-    std::vector<std::string> raceLines;   // MaxRaces
-    std::vector<std::string> entryLines;  // MaxRunners
-    std::vector<std::string> horseLines;  // MaxRunners, parallel to entryLines
-    std::vector<std::string> oddsLines;   // MaxOddsLines
+    LineTable raceLines;   // MaxRaces
+    LineTable entryLines;  // MaxRunners
+    LineTable horseLines;  // MaxRunners, parallel to entryLines
+    LineTable oddsLines;   // MaxOddsLines
     std::vector<RaceInfo> races;          // MaxRaces, same index as raceLines
     int currentRace = -1;
     int firstRunner = 0;

@@ -2,6 +2,7 @@
 
 #include "app/uniMarovel.h"
 #include "download/NaviRules.h"
+#include "ui/EmbeddedBrowser.h"
 #include "ui/Prompter.h"
 #include "ui/uniFraDownload.h"
 #include "ui/uniOption.h"
@@ -15,8 +16,6 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace marovel::ui {
 
@@ -80,16 +79,28 @@ bool TfrmZypNavi::Open()
         close();
         return false;
     }
-    delete browser_;
-    browser_ = new QWebEngineView(spSkinPanel1);
-    browser_->setObjectName(u"WebBrowser1"_qs);
-    spSkinPanel1->layout()->addWidget(browser_);
-    connect(browser_, &QWebEngineView::loadFinished, this, &TfrmZypNavi::documentComplete);
-    connect(browser_, &QWebEngineView::titleChanged, this, &TfrmZypNavi::titleChange);
+    if (browser_)
+        delete browser_->widget();
+    browser_ = nullptr;
+    // The browser's engine is a module loaded now, the first time it is needed.
+    const auto made = createEmbeddedBrowser(spSkinPanel1, {[this](bool ok) { documentComplete(ok); },
+                                                           [this](const QString& title) { titleChange(title); }});
+    if (!made) {
+        auto* missing = new QLabel(made.error(), spSkinPanel1);
+        missing->setObjectName(u"lblNoBrowser"_qs);
+        missing->setAlignment(Qt::AlignCenter);
+        missing->setWordWrap(true);
+        spSkinPanel1->layout()->addWidget(missing);
+        show();
+        return true;
+    }
+    browser_ = *made;
+    browser_->widget()->setObjectName(u"WebBrowser1"_qs);
+    spSkinPanel1->layout()->addWidget(browser_->widget());
     show();
     done_ = false;
-    browser_->setUrl(QUrl(u"about:blank"_qs));
-    browser_->setUrl(QUrl(qs(endpoint_.loginPage)));
+    browser_->load(QUrl(u"about:blank"_qs));
+    browser_->load(QUrl(qs(endpoint_.loginPage)));
     return true;
 }
 
@@ -103,11 +114,11 @@ void TfrmZypNavi::documentComplete(bool)
 
     switch (afterNavigation(provider_, address, endpoint_)) {
     case NaviStep::OpenDownload: OpenDownload(); emit pageHandled(url); return;
-    case NaviStep::GoToPortal: browser_->setUrl(QUrl(qs(pages_.portalFollowOn))); return;
+    case NaviStep::GoToPortal: browser_->load(QUrl(qs(pages_.portalFollowOn))); return;
     default: break;
     }
     if (provider_ == static_cast<int>(Provider::BitCash) && address == pages_.bitCashLoginResult) {
-        browser_->page()->runJavaScript(u"document.body ? document.body.innerHTML : ''"_qs, [this, url](const QVariant& body) {
+        browser_->runJavaScript(u"document.body ? document.body.innerHTML : ''"_qs, [this, url](const QVariant& body) {
             if (done_)
                 return;
             const NaviStep step = afterBitCashResult(body.toString().toStdString());
@@ -134,7 +145,7 @@ void TfrmZypNavi::documentComplete(bool)
 void TfrmZypNavi::fillLoginForm()
 {
     const QUrl url = browser_->url();
-    browser_->page()->runJavaScript(collectInputs, [this, url](const QVariant& found) {
+    browser_->runJavaScript(collectInputs, [this, url](const QVariant& found) {
         if (done_ || !browser_)
             return;
         std::vector<PageInput> inputs;
@@ -152,7 +163,7 @@ void TfrmZypNavi::fillLoginForm()
         const QString script = u"(function(v){var e=document.getElementsByTagName('input');"
                                u"for(var k=0;k<v.length;k++){e[v[k][0]].value=v[k][1];}})("_qs +
                                QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)) + u")"_qs;
-        browser_->page()->runJavaScript(script, [this, url](const QVariant&) { emit pageHandled(url); });
+        browser_->runJavaScript(script, [this, url](const QVariant&) { emit pageHandled(url); });
     });
 }
 
@@ -169,7 +180,7 @@ void TfrmZypNavi::OpenDownload()
     done_ = true;
     ++openings_;
     browser_->stop();
-    browser_->setUrl(QUrl(u"about:blank"_qs));
+    browser_->load(QUrl(u"about:blank"_qs));
     const QString providerName = provider_ >= 0 && provider_ < ProviderCount
                                      ? qs(Providers[static_cast<std::size_t>(provider_)].name) : QString();
     const QString courseText = qs(courseName(provider_, course_));

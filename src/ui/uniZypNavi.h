@@ -12,7 +12,6 @@
 
 class QLabel;
 class QUrl;
-class QWebEngineView;
 
 namespace marovel {
 class TfrmMarovel;
@@ -20,7 +19,7 @@ class TfrmMarovel;
 
 namespace marovel::ui {
 
-
+class EmbeddedBrowser;
 
 class TfrmZypNavi : public QWidget {
     Q_OBJECT
@@ -32,7 +31,7 @@ public:
     // creates the browser, shows the window and loads the login page. False when it closed.
     bool Open();
 
-    QWebEngineView* browser() const { return browser_; }
+    EmbeddedBrowser* browser() const { return browser_; }
     TfraDownload* downloadWindow() const { return download_; }
     bool isDone() const { return done_; }
     int downloadOpenings() const { return openings_; }
@@ -61,7 +60,7 @@ private:
     QWidget* spSkinPanel1 = nullptr;
     QLabel* sta1 = nullptr;
     QLabel* sta2 = nullptr;
-    QWebEngineView* browser_ = nullptr;
+    EmbeddedBrowser* browser_ = nullptr;
     QPointer<TfraDownload> download_;
 };
 

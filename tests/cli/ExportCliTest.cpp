@@ -60,9 +60,9 @@ TEST_F(ExportCli, DroppedRacesAreToldOnStandardError)
     const auto raceFile = longDay / std::string(RaceFileName);
     std::string races = readFile(raceFile).value();
     for (int extra = 0; extra < 3; ++extra)  // 36 + 3 fit; the rest are dropped
-        races += day().raceLines[0] + "\r\n";
+        races += std::string(day().raceLines[0]) + "\r\n";
     for (int extra = 0; extra < 2; ++extra)
-        races += day().raceLines[1] + "\r\n";
+        races += std::string(day().raceLines[1]) + "\r\n";
     ASSERT_TRUE(writeFileAtomic(raceFile, races));
     const std::string environment = "XDG_CONFIG_HOME=" + quoted(path("config")) + " ";
     ASSERT_EQ(CliFolderTest::run("--data-dir " + quoted(longDay) + " races", environment), 0) << read("err.txt");

@@ -208,16 +208,16 @@ protected:
         race.text(r::RaceNumber, "11").text(r::ObstacleFlag, "0").text(r::TurfFlag, "1").text(r::CourseSideCode, "0");
         race.text(r::Distance, "1600").text(r::ClassCode, "01000");
         race.number(r::RunnerCount, static_cast<long long>(corners.size()));
-        d.raceLines[0] = race.bytes();
+        d.raceLines.set(0, race.bytes());
         d.races[0] = MakeRaceInfo(d.raceLines[0]);
         for (size_t i = 0; i < corners.size(); ++i) {
             sample::Record entry(e::ConvertedLength);
             entry.text(e::SexCode, "0").text(e::Age, "04").text(e::WeightCarried, "570");
             entry.text(e::Jockey, "武豊").text(e::Rating, "080");
-            d.entryLines[i] = entry.bytes();
+            d.entryLines.set(i, entry.bytes());
             HorseLineBuilder horse;
             horse.run(0, {{p::Corner4, corners[i][0]}}).run(1, {{p::Corner4, corners[i][1]}});
-            d.horseLines[i] = horse.line();
+            d.horseLines.set(i, horse.line());
         }
         sample::Record oddsLine(layout::odds::Length);
         // The odds line's key is the race key, with the course code changed when asked.
@@ -225,7 +225,7 @@ protected:
         oddsLine.text(layout::race::CourseCode, oddsKeyCourse);
         for (size_t i = 0; i < odds.size(); ++i)
             oddsLine.text(layout::odds::winOdds(static_cast<int>(i) + 1), odds[i]);
-        d.oddsLines[0] = oddsLine.bytes();
+        d.oddsLines.set(0, oddsLine.bytes());
         return d;
     }
 
@@ -291,7 +291,7 @@ TEST_F(ComputeRaceTest, BadStrictValueNamesFileLineAndRace)
     RaceDayData d = day({{"01", "02"}, {"02", "01"}, {"01", "01"}}, {"00035", "00035", "00050"});
     sample::Record entry(layout::entry::ConvertedLength);
     entry.text(layout::entry::WeightCarried, "5x0");
-    d.entryLines[1] = entry.bytes();
+    d.entryLines.set(1, entry.bytes());
     const auto weight = ComputeRace(d, 0, folder_, RaceModes{});
     ASSERT_FALSE(weight);
     EXPECT_EQ(weight.error().message, "「5x0」は有効な整数ではありません。（zyp_den2.uq2 の 2 行目、東京11R 2番）");
@@ -299,7 +299,7 @@ TEST_F(ComputeRaceTest, BadStrictValueNamesFileLineAndRace)
     sample::Record race(layout::race::ConvertedLength);
     race.text(layout::race::CourseCode, "04").text(layout::race::RaceNumber, "11").text(layout::race::Month, "1a");
     race.number(layout::race::RunnerCount, 3);
-    d.raceLines[0] = race.bytes();
+    d.raceLines.set(0, race.bytes());
     d.races[0] = MakeRaceInfo(d.raceLines[0]);
     const auto date = ComputeRace(d, 0, folder_, RaceModes{});
     ASSERT_FALSE(date);

@@ -31,8 +31,8 @@ struct DetailFixture {
 
     explicit DetailFixture(const std::string& horseLine)
     {
-        day.horseLines[0] = horseLine;
-        day.horseLines[1] = HorseLineBuilder().horse(ordinaryHorse()).line();
+        day.horseLines.set(0, horseLine);
+        day.horseLines.set(1, HorseLineBuilder().horse(ordinaryHorse()).line());
         race.range = {0, 2};
         race.runners.resize(2);
         race.cards.resize(2);

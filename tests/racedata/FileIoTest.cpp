@@ -24,6 +24,31 @@ TEST(ReadFile, FolderOrMissingFileFailsNamingIt)
               "ファイルを読み込めません: " + utf8Name(tmp.path() / "missing.ods") + "（見つかりません）");
 }
 
+// Files come back byte for byte whatever their size: empty, one byte, a race-day file larger
+// than the read blocks, and a file that reports no size (read on to its end in blocks).
+TEST(ReadFile, WholeFilesOfEverySize)
+{
+    TempDir tmp;
+    std::string big(300 * 1024 + 7, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7 % 251);
+    for (const std::string& bytes : {std::string(), std::string("x"), std::string("E0\r\nE1"), big}) {
+        ASSERT_TRUE(writeFileAtomic(tmp.path() / "f.uq2", bytes));
+        const auto read = readFile(tmp.path() / "f.uq2");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->size(), bytes.size());
+        EXPECT_TRUE(*read == bytes);
+    }
+#ifdef __linux__
+    // Files under /proc report a size of 0 and hold more.
+    const auto status = readFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->starts_with("Name:"));
+    EXPECT_TRUE(status->ends_with("\n"));
+    EXPECT_GT(status->size(), 200u);
+#endif
+}
+
 // Folders and files with Japanese names, made from UTF-8 (on Windows a narrow path string would
 // be read in the ANSI code page): written, replaced, read back, listed, locked, and named in
 // messages as the user typed them.

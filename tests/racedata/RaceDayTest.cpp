@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -142,12 +143,14 @@ RaceDayData dayWithCounts(const std::vector<std::string>& counts)
     RaceDayData day;
     day.raceCount = static_cast<int>(counts.size());
     for (size_t k = 0; k < counts.size(); ++k) {
-        day.raceLines[k] = japanCupWith({{race::RunnerCount, counts[k]}, {race::RaceNumber, std::to_string(10 + k)}});
-        day.oddsLines[k] = day.raceLines[k].substr(0, 22) + "odds";
+        day.raceLines.set(k, japanCupWith({{race::RunnerCount, counts[k]}, {race::RaceNumber, std::to_string(10 + k)}}));
+        day.oddsLines.set(k, std::string(day.raceLines[k].substr(0, 22)) + "odds");
         day.races[k] = MakeRaceInfo(day.raceLines[k]);
     }
-    for (int i = 0; i < MaxRunners; ++i)
-        day.entryLines[static_cast<size_t>(i)] = day.horseLines[static_cast<size_t>(i)] = std::to_string(i);
+    for (size_t i = 0; i < MaxRunners; ++i) {
+        day.entryLines.set(i, std::to_string(i));
+        day.horseLines.set(i, std::to_string(i));
+    }
     return day;
 }
 
@@ -198,11 +201,12 @@ TEST(JoinRule, BadCountsFailAndStrayNumbersReadBlank)
 TEST(JoinRule, OddsLineNeedsTheSameRaceKey)
 {
     RaceDayData day = dayWithCounts({"16", "16", "16", "16"});
-    day.oddsLines[2] = day.raceLines[3].substr(0, 22) + "odds";
+    day.oddsLines.set(2, std::string(day.raceLines[3].substr(0, 22)) + "odds");
     EXPECT_EQ(day.matchingOddsLine(0), day.oddsLines[0]);
     EXPECT_TRUE(day.matchingOddsLine(2).empty());
     EXPECT_EQ(day.matchingOddsLine(3), day.oddsLines[3]);
-    day.raceLines[1] = day.oddsLines[1] = "";
+    day.raceLines.set(1, "");
+    day.oddsLines.set(1, "");
     EXPECT_TRUE(day.matchingOddsLine(1).empty()) << "two blank lines are no match";
 }
 
@@ -293,6 +297,29 @@ TEST_F(LoadDataSetTest, ReloadKeepsLinesBeyondThoseRead)
     EXPECT_EQ(day.raceCount, 1);
     EXPECT_EQ(day.entryLines[4], "E4");
     EXPECT_EQ(day.races[2].raceNumberText, "12");
+}
+
+// Lines are views into the file buffers the race day holds. A copy, and a day moved away, keep
+// the lines they were loaded with after the original is gone and the copy is reloaded; the entry
+// file here is short enough to sit inside a string object, where a moved string takes its bytes.
+TEST_F(LoadDataSetTest, CopiesAndMovesKeepTheirLines)
+{
+    writeDay(3);
+    write(EntryFileName, "E0\r\nE1\r\nE2");
+    auto original = std::make_unique<RaceDayData>();
+    ASSERT_TRUE(LoadDataSet(*original, dir_));
+    RaceDayData copy = *original;
+    const RaceDayData moved = std::move(*original);
+    original.reset();
+    writeDay(1);
+    write(EntryFileName, "N0");
+    ASSERT_TRUE(LoadDataSet(copy, dir_));
+    EXPECT_EQ(copy.entryLines[0], "N0");
+    EXPECT_EQ(copy.entryLines[2], "E2") << "a line beyond those read still points into the first file";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(moved.entryLines[static_cast<size_t>(i)], "E" + std::to_string(i));
+    EXPECT_EQ(moved.raceLines[2].size(), static_cast<size_t>(race::ConvertedLength));
+    EXPECT_EQ(MakeRaceInfo(moved.raceLines[2]).raceNumberText, "12");
 }
 
 // Files longer than the tables fill them and the rest is counted, never written past the end.

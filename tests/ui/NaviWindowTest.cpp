@@ -5,15 +5,15 @@
 #include "ServiceProcess.h"
 #include "UiTestSupport.h"
 
+#include "ui/EmbeddedBrowser.h"
 #include "ui/uniFraDownload.h"
 #include "ui/uniZypNavi.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 using namespace marovel;
 using namespace marovel::test;
@@ -21,11 +21,11 @@ using marovel::ui::TfrmZypNavi;
 
 namespace {
 
-QVariant evaluate(QWebEngineView* view, const QString& script)
+QVariant evaluate(ui::EmbeddedBrowser* view, const QString& script)
 {
     QVariant result;
     bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& v) {
+    view->runJavaScript(script, [&](const QVariant& v) {
         result = v;
         done = true;
     });
@@ -149,6 +149,38 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(evaluate(navi->browser(), frameField).toString(), u"[]"_qs);
         QCOMPARE(navi->downloadOpenings(), 0);
+    }
+
+    // The desktop program starts without Qt WebEngine: only the browser module beside it links it.
+    void programLinksNoBrowserEngine()
+    {
+        QProcess readelf;
+        readelf.start(u"readelf"_qs, {u"-d"_qs, QString::fromUtf8(MAROVEL_APP_PATH)});
+        QVERIFY(readelf.waitForFinished(20000));
+        const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+        QVERIFY2(needed.contains(u"libQt6Widgets"_qs), qPrintable(needed));
+        QVERIFY2(!needed.contains(u"WebEngine"_qs), qPrintable(needed));
+    }
+
+    // Without the browser module the window opens with a message in place of the page, and
+    // closes as usual; the module is found again afterwards.
+    void missingBrowserModuleIsTold()
+    {
+        startMain(0, 0);
+        ui::setBrowserModuleFolder(box_->path(u"program"_qs));
+        w_->OpenZypNavi();
+        ui::setBrowserModuleFolder(QStringLiteral(MAROVEL_BROWSER_MODULE_DIR));
+        TfrmZypNavi* navi = w_->naviWindow();
+        QVERIFY(navi && navi->isVisible());
+        QVERIFY(!navi->browser());
+        const auto* missing = navi->findChild<QLabel*>(u"lblNoBrowser"_qs);
+        QVERIFY(missing && missing->isVisible());
+        QVERIFY(missing->text().startsWith(u"ブラウザ部品（"_qs));
+        QVERIFY(missing->text().contains(u"）を読み込めないため、ログインページを表示できません。"_qs));
+        navi->close();
+        QTRY_VERIFY(w_->naviWindow() == nullptr);
+        w_->OpenZypNavi();
+        QVERIFY(w_->naviWindow() && w_->naviWindow()->browser());
     }
 
     // Provider not set: the question, no browser, no page; the window is gone afterwards.

@@ -136,7 +136,7 @@ private slots:
         const QList<QByteArray> lines = readAll(s.answer).split('\n');
         QCOMPARE(lines.size() - 1, 1 + static_cast<int>(race0->race.runners.size()));  // last split is empty
         QCOMPARE(lines.back(), QByteArray());
-        QVERIFY(lines[1].startsWith(QByteArray(s.window->raceDay().raceLines[0].substr(0, 2).c_str())));
+        QVERIFY(lines[1].startsWith(QByteArray(s.window->raceDay().raceLines[0].substr(0, 2).data(), 2)));
         QTRY_VERIFY(!s.outputs().progressWindow());
         QVERIFY(s.window->isVisible());
         QVERIFY(!s.window->isMinimized());

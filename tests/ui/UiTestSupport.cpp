@@ -3,12 +3,17 @@
 #include "app/HeaderPanel.h"
 #include "index/RaceView.h"
 #include "racedata/SampleDay.h"
+#include "ui/EmbeddedBrowser.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QTest>
 
 namespace marovel::test {
+
+// The test programs do not sit beside the desktop program: the browser module is found where the
+// build puts it.
+static const bool browserModuleFolderSet = (ui::setBrowserModuleFolder(QStringLiteral(MAROVEL_BROWSER_MODULE_DIR)), true);
 
 Sandbox::Sandbox()
 {
