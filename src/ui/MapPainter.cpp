@@ -121,7 +121,7 @@ void paintLabels(QPainter& p, const MapModel& model)
         // The label sits above its point, as chart marks do, and stays within the chart.
         const QPointF anchor = at(point.x, point.y);
         QRectF box(anchor.x() - size.width() / 2, anchor.y() - size.height() - 4, size.width(), size.height());
-        box.moveLeft(std::clamp(box.left(), 2.0, MapChartSide - 2.0 - box.width()));
+        box.moveLeft(std::max(2.0, std::min(box.left(), MapChartSide - 2.0 - box.width())));
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         p.setBrush(QColor(0xFF, 0xFF, 0xE1));
         p.drawLine(anchor, QPointF(anchor.x(), box.bottom()));

@@ -181,7 +181,7 @@ TEST_P(MapOffScale, RunnersBeyondThePlaneStandOnItsEdge)
         EXPECT_EQ(it->offX, c.offX);
         EXPECT_EQ(it->offY, c.offY);
         EXPECT_EQ(it->offScale(), c.offX != 0 || c.offY != 0);
-        EXPECT_FALSE(model.points.front().offScale());
+        EXPECT_FALSE(std::ranges::find(model.points, 1, &MapPoint::horse)->offScale());
     }
 }
 
