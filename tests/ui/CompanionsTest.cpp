@@ -58,6 +58,14 @@ QString joined(const std::vector<std::string>& lines)
     return shown.join(u'\n');
 }
 
+// The offscreen platform leaves activation to the program: made active as a window manager would.
+void activate(QWidget* window)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+}
+
 void rightClick(QWidget* widget)
 {
     QTest::mousePress(widget, Qt::RightButton, Qt::NoModifier, QPoint(5, 15));
@@ -283,6 +291,7 @@ private slots:
         w.ShowRace(1);
         const bool filter = w.filterMode();
         const auto raceStaysPut = [&](QWidget* active) {
+            QCOMPARE(QApplication::activeWindow(), active->window());
             for (const Qt::Key key : {Qt::Key_B, Qt::Key_N, Qt::Key_R})
                 QTest::keyClick(active, key, Qt::ControlModifier);
             QCOMPARE(w.currentRace(), 1);
@@ -294,7 +303,7 @@ private slots:
         // The bet detail window: save, select all, copy and close.
         w.command(u"S2"_qs)->trigger();
         ui::TfrmKaime* bets = w.betWindow();
-        QVERIFY(QTest::qWaitForWindowActive(bets));
+        activate(bets);
         auto* memo = child<QPlainTextEdit>(*bets, "Memo1");
         memo->setFocus();
         raceStaysPut(memo);
@@ -324,7 +333,7 @@ private slots:
         // The map: Ctrl+P prints, Alt+P switches the mode, Escape closes.
         w.OpenMap();
         QPointer<ui::TfrmGraph> map = w.mapWindow();
-        QVERIFY(QTest::qWaitForWindowActive(map));
+        activate(map);
         int printed = 0;
         map->printerSource = [&printed] {
             ++printed;
@@ -332,11 +341,11 @@ private slots:
         };
         raceStaysPut(map);
         QTest::keyClick(map, Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(printed, 1);
+        QTRY_COMPARE(printed, 1);  // a button's key clicks it after a moment
         QCOMPARE(s.prompter.errors.size(), 1);  // no printer
         QVERIFY(!map->findChild<QCheckBox*>(u"radPattern"_qs)->isChecked());
         QTest::keyClick(map, Qt::Key_P, Qt::AltModifier);
-        QVERIFY(map->findChild<QCheckBox*>(u"radPattern"_qs)->isChecked());
+        QTRY_VERIFY(map->findChild<QCheckBox*>(u"radPattern"_qs)->isChecked());
         QCOMPARE(map->model().mode, MapMode::Pattern);
         QTest::keyClick(map, Qt::Key_Escape);
         QTRY_VERIFY(!map);
@@ -344,15 +353,14 @@ private slots:
         // The horse detail window: the main window's keys stay out, Escape hides it.
         emit w.horseRequested(2);
         ui::TfrmSyosai* detail = w.detailWindow();
-        QVERIFY(QTest::qWaitForWindowActive(detail));
+        activate(detail);
         raceStaysPut(detail);
         QCOMPARE(detail->shownHorse(), 2);
         QTest::keyClick(detail, Qt::Key_Escape);
         QVERIFY(!detail->isVisible());
 
         // Back in the main window its keys act again.
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        activate(&w);
         QTest::keyClick(&w, Qt::Key_B, Qt::ControlModifier);
         QCOMPARE(w.currentRace(), 0);
     }
