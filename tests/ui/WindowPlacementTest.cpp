@@ -257,30 +257,38 @@ private slots:
         env.insert(u"HOME"_qs, dir_.filePath(u"home"_qs));
         const QString window = start(program, env);
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        QTRY_VERIFY_WITH_TIMEOUT(geometryOf(window).isValid(), 10000);
         QTest::qWait(500);  // the window manager has framed it
         const QRect before = geometryOf(window);
-        QVERIFY(before.isValid());
         const QString page = QDir(documents).filePath(u"mvm261213_a.html"_qs);
+        // The program's windows on screen; the folder dialog is the one beside the main window.
+        const auto shown = [&] {
+            const QByteArray ids = xdotool({u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs,
+                                            QString::number(program.processId()), u"--name"_qs, u"."_qs},
+                                           2000)
+                                       .value_or(QByteArray());
+            QStringList list;
+            for (const QByteArray& id : ids.split('\n'))
+                if (!id.trimmed().isEmpty())
+                    list << QString::fromLatin1(id.trimmed());
+            return list;
+        };
         for (int round = 0; round < 3; ++round) {
             QFile::remove(page);
             xdotool({u"windowactivate"_qs, u"--sync"_qs, window});
             xdotool({u"key"_qs, u"--clearmodifiers"_qs, u"ctrl+h"_qs});
-            const auto dialog = xdotool({u"search"_qs, u"--sync"_qs, u"--onlyvisible"_qs, u"--pid"_qs,
-                                         QString::number(program.processId()), u"--name"_qs,
-                                         u"HTMLの出力先フォルダを選択してください"_qs});
-            QVERIFY2(dialog && !dialog->trimmed().isEmpty(), "the folder dialog did not appear");
-            const QString dialogId = QString::fromLatin1(dialog->trimmed().split('\n').front());
+            QString dialog;
+            for (QDeadlineTimer deadline(15000); dialog.isEmpty() && !deadline.hasExpired(); QTest::qWait(200))
+                for (const QString& id : shown())
+                    if (id != window)
+                        dialog = id;
+            QVERIFY2(!dialog.isEmpty(), "the folder dialog did not appear");
             QTest::qWait(300);
-            xdotool({u"windowactivate"_qs, u"--sync"_qs, dialogId});
+            xdotool({u"windowactivate"_qs, u"--sync"_qs, dialog});
             xdotool({u"key"_qs, u"--clearmodifiers"_qs, u"Return"_qs});
             QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(page), 30000);
-            // Back on screen, framed again.
-            QTRY_VERIFY_WITH_TIMEOUT(xdotool({u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs,
-                                              QString::number(program.processId()), u"--name"_qs, u"^マロベル2$"_qs},
-                                             2000)
-                                         .value_or(QByteArray())
-                                         .contains(window.toLatin1()),
-                                     15000);
+            // Back on screen alone, framed again.
+            QTRY_VERIFY_WITH_TIMEOUT(shown() == QStringList{window}, 15000);
             QTest::qWait(500);
             QCOMPARE(geometryOf(window), before);
         }
