@@ -103,7 +103,6 @@ void paintMarkers(QPainter& p, const MapModel& model)
             QPointF along(point.offX, -point.offY);
             along /= std::hypot(along.x(), along.y());
             paintArrow(p, anchor + along * (half + 5), point.offX, -point.offY, 4);
-            p.setPen(QPen(Qt::white, 1));
         }
     }
 }
