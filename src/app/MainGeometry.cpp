@@ -154,6 +154,11 @@ void TfrmMarovel::FitWindowToRace()
     // With no race on display there are no rows to fit to; the window keeps its size.
     if (day_.currentRace < 0 || rolledUp_ || isMaximized() || isFullScreen())
         return;
+    // Hidden by a batch walk, which shows the same race again before it shows the window: the
+    // window manager has let go of the frame, so the margins read as none while the frame
+    // geometry still counts the caption, and every placement would lift the window by it.
+    if (started_ && !isVisible())
+        return;
     // The header's need counts in its own pixels; the fit is of the outer frame.
     const int headerWidth = header_->neededWidth() + frameGeometry().width() - header_->width();
     if (const auto size =

@@ -34,7 +34,8 @@ Json modelJson(const MapModel& model, int race)
         legend.push_back(Json{{"horse", e.horse}, {"text", e.text}, {"colour", e.colour}});
     Json points = Json::array();
     for (const MapPoint& p : model.points)
-        points.push_back(Json{{"horse", p.horse}, {"x", p.x}, {"y", p.y}, {"colour", p.colour}, {"label", p.label}});
+        points.push_back(Json{{"horse", p.horse}, {"x", p.x}, {"y", p.y}, {"colour", p.colour}, {"label", p.label},
+                              {"offX", p.offX}, {"offY", p.offY}});
     return Json{{"race", race}, {"mode", model.mode == MapMode::Point ? "point" : "pattern"}, {"legend", legend},
                 {"points", points}};
 }

@@ -51,6 +51,11 @@ std::string positionKey(double x, double y) { return MapNumberText(x) + "," + Ma
 
 bool plotted(const TBachu& runner) { return runner.winPoints != 0 || runner.recoveryPoints != 0; }
 
+// -1 below the shown plane, +1 above it, 0 on it.
+int sideOf(double figure) { return figure < MapShownMin ? -1 : figure > MapShownMax ? 1 : 0; }
+
+double ontoPlane(double value) { return keyed(std::clamp(value, MapShownMin, MapShownMax)); }
+
 // "逃げ・同": the style and the first character of the distance pattern.
 std::string styleLabel(const TBachu& runner)
 {
@@ -69,16 +74,23 @@ void addPointMode(MapModel& model, std::span<const TBachu> runners, const Colour
     for (size_t k = 0; k < runners.size(); ++k) {
         if (!plotted(runners[k]))
             continue;
-        double x = runners[k].recoveryPoints;
-        double y = runners[k].winPoints;
+        const double recovery = runners[k].recoveryPoints;
+        const double win = runners[k].winPoints;
+        double x = ontoPlane(recovery);
+        double y = ontoPlane(win);
         std::string key = positionKey(x, y);
+        // Runners beyond one edge stand on it and step along it like runners on one spot.
         while (std::ranges::find(taken, key) != taken.end()) {
-            x = keyed(x + MapNudge);
-            y = keyed(y - MapNudge);
+            const double nextX = ontoPlane(x + MapNudge);
+            const double nextY = ontoPlane(y - MapNudge);
+            if (nextX == x && nextY == y)
+                break;  // the lower right corner: nowhere left to go
+            x = nextX;
+            y = nextY;
             key = positionKey(x, y);
         }
         taken.push_back(key);
-        model.points.push_back({static_cast<int>(k) + 1, x, y, std::string(colours[k]), {}});
+        model.points.push_back({static_cast<int>(k) + 1, x, y, std::string(colours[k]), {}, sideOf(recovery), sideOf(win)});
     }
 }
 
@@ -88,6 +100,7 @@ struct LabelRow {
     std::string style;
     std::string numbers;  // circled horse numbers
     int firstHorse;
+    int offX, offY;
 };
 
 void addPatternMode(MapModel& model, std::span<const TBachu> runners)
@@ -104,7 +117,10 @@ void addPatternMode(MapModel& model, std::span<const TBachu> runners)
         if (same != rows.end())
             same->numbers += ZypHen::CircledNumber(horse);
         else
-            rows.push_back({x, y, r.winPoints, styleLabel(r), ZypHen::CircledNumber(horse), horse});
+            // A label beyond the shown plane starts from its edge, so that the spreading below
+            // keeps it clear of the labels there.
+            rows.push_back({x, y, ontoPlane(r.winPoints), styleLabel(r), ZypHen::CircledNumber(horse), horse,
+                            sideOf(r.recoveryPoints), sideOf(r.winPoints)});
     }
     // Equal heights keep the order in which the runners were met.
     std::ranges::stable_sort(rows, [](const LabelRow& a, const LabelRow& b) { return a.yValue > b.yValue; });
@@ -114,9 +130,11 @@ void addPatternMode(MapModel& model, std::span<const TBachu> runners)
             rows[i].yValue = lowest;
     }
     for (const LabelRow& row : rows) {
-        const double x = std::strtod(row.x.c_str(), nullptr);
-        model.points.push_back({row.firstHorse, keyed(x - MapNudge), keyed(row.yValue - MapNudge), "#FFFFFF",
-                                row.numbers + row.style});
+        const double x = ontoPlane(std::strtod(row.x.c_str(), nullptr));
+        // Spread labels that run off the bottom stay on its edge.
+        const double y = std::max(keyed(row.yValue - MapNudge), MapShownMin - MapNudge);
+        model.points.push_back({row.firstHorse, keyed(x - MapNudge), y, "#FFFFFF", row.numbers + row.style, row.offX,
+                                row.offY});
     }
 }
 

@@ -17,6 +17,10 @@ inline constexpr int MapPixelsPerPoint = 50;   // the plane is 550 × 550 pixels
 inline constexpr int MapLegendSlots = 18;      // colour squares and legend labels of the window
 inline constexpr double MapNudge = 0.1;        // step away from a point already taken
 inline constexpr double MapLabelSpacing = 0.3; // least vertical distance between pattern labels
+// The part of the plane every picture shows whole: the window crops the outer strips of the chart.
+// A runner whose figures lie beyond it stands on its edge, marked as off the scale.
+inline constexpr double MapShownMin = 0.5;
+inline constexpr double MapShownMax = 10.5;
 
 enum class MapMode { Point, Pattern };
 
@@ -32,6 +36,11 @@ struct MapPoint {
     double y = 0;        // win points
     std::string colour;  // "#RRGGBB"
     std::string label;   // pattern mode: circled numbers + style label; empty in point mode
+    // Where the runner's figures lie beyond the shown plane: -1 left of or below it, +1 right of
+    // or above it, 0 on it. The point then stands on the edge and is drawn pointing outwards.
+    int offX = 0;
+    int offY = 0;
+    bool offScale() const { return offX != 0 || offY != 0; }
 };
 
 struct MapModel {

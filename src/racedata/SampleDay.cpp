@@ -41,14 +41,15 @@ struct CourseCard {
 };
 
 // Three central courses on one December Sunday, with the usual run of maidens, newcomers,
-// conditions races, specials and one graded race each.
+// conditions races, specials and one graded race each. The jump races come mid-card, as they do on
+// a real card, so that the day opens on a flat race with its course table.
 constexpr std::array<CourseCard, 3> Cards{{
     {"05", 5, 4, "0", 605,
-     {{{"8", "00003", 'J', 2880, " ", "", " ", false, 0, "03", "  ", "  "},
-       {"1", "00003", 'D', 1200, " ", "", " ", false, 0, "01", "04", "  "},
+     {{{"1", "00003", 'D', 1200, " ", "", " ", false, 0, "01", "04", "  "},
        {"1", "00003", 'S', 1600, "1", "", " ", false, 0, "01", "04", "  "},
        {"1", "00001", 'D', 1800, " ", "", " ", false, 0, "01", "04", "  "},
        {"1", "00001", 'S', 2000, "0", "", " ", false, 0, "01", "04", "  "},
+       {"8", "00003", 'J', 2880, " ", "", " ", false, 0, "03", "  ", "  "},
        {"3", "05000", 'D', 1200, " ", "", " ", false, 0, "03", "04", "04"},
        {"3", "05000", 'S', 1200, "1", "", " ", false, 0, "03", "03", "04"},
        {"3", "10000", 'D', 1800, " ", "", " ", false, 0, "03", "04", "04"},
@@ -72,8 +73,8 @@ constexpr std::array<CourseCard, 3> Cards{{
     {"02", 4, 4, "1", 595,
      {{{"1", "00003", 'D', 1400, " ", "", " ", false, 0, "01", "04", "  "},
        {"1", "00003", 'S', 2000, "0", "", " ", false, 0, "01", "04", "  "},
-       {"8", "00004", 'J', 3000, " ", "冬桜ジャンプステークス", "5", false, 5, "00", "04", "  "},
        {"1", "00001", 'S', 1400, "0", "", " ", false, 0, "01", "04", "  "},
+       {"8", "00004", 'J', 3000, " ", "冬桜ジャンプステークス", "5", false, 5, "00", "04", "  "},
        {"3", "05000", 'D', 1800, " ", "", " ", false, 0, "03", "04", "04"},
        {"3", "05000", 'S', 1200, "0", "", " ", false, 0, "03", "04", "04"},
        {"3", "05000", 'D', 1200, " ", "", " ", false, 0, "03", "03", "04"},
@@ -243,10 +244,11 @@ void addRace(SampleDay& day, Rng& rng, HorseFactory& horses, const CourseCard& c
 std::string figure(int tenths) { return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10); }
 
 // Eight lines of six (win, recovery, samples) groups; the second half is for races with three or
-// more front-runners, where the leaders fare worse and the closers better.
+// more front-runners, where the leaders fare worse and the closers better. Like the real tables,
+// every figure lies between 1 and 10.5 points, on the development map's plane.
 std::vector<std::string> courseTableLines(Rng& rng)
 {
-    constexpr std::array<std::array<std::pair<int, int>, 4>, 2> winRange{{{{{60, 140}, {40, 100}, {20, 70}, {10, 50}}},
+    constexpr std::array<std::array<std::pair<int, int>, 4>, 2> winRange{{{{{55, 105}, {40, 95}, {20, 70}, {10, 50}}},
                                                                           {{{20, 70}, {40, 90}, {40, 100}, {30, 80}}}}};
     const auto samples = [&](int belowPercent) { return rng.chance(belowPercent) ? rng.between(5, 29) : rng.between(30, 220); };
     std::vector<std::string> lines;
@@ -254,7 +256,7 @@ std::vector<std::string> courseTableLines(Rng& rng)
         for (const auto& [lo, hi] : half) {
             std::string line;
             for (int g = 0; g < 6; ++g) {
-                line += (g ? "," : "") + figure(rng.between(lo, hi)) + "," + figure(rng.between(20, 140)) + "," +
+                line += (g ? "," : "") + figure(rng.between(lo, hi)) + "," + figure(rng.between(20, 105)) + "," +
                         std::to_string(samples(g < 4 ? 30 : 20));
             }
             lines.push_back(line);

@@ -10,8 +10,10 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPolygonF>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 
 namespace marovel::ui {
@@ -73,13 +75,35 @@ void paintAxes(QPainter& p)
                u"回収ポイント"_qs);
 }
 
+// A small triangle at centre pointing along (dx, dy) in pixels (y grows downwards).
+void paintArrow(QPainter& p, const QPointF& centre, int dx, int dy, double size)
+{
+    QPointF along(dx, dy);
+    along /= std::hypot(along.x(), along.y());
+    const QPointF across(-along.y(), along.x());
+    const QPolygonF triangle{centre + along * size, centre - along * (size * 0.6) + across * (size * 0.9),
+                             centre - along * (size * 0.6) - across * (size * 0.9)};
+    p.save();
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(QColor(0x30, 0x30, 0x30));
+    p.drawPolygon(triangle);
+    p.restore();
+}
+
 void paintMarkers(QPainter& p, const MapModel& model)
 {
     constexpr double half = 5;
     p.setPen(QPen(Qt::white, 1));
     for (const MapPoint& point : model.points) {
+        const QPointF anchor = at(point.x, point.y);
         p.setBrush(QColor(qs(point.colour)));
-        p.drawRect(QRectF(at(point.x, point.y) - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+        p.drawRect(QRectF(anchor - QPointF(half, half), QSizeF(2 * half, 2 * half)));
+        // Beyond the scale: an arrow beside the marker points the way to the runner's figures.
+        if (point.offScale()) {
+            QPointF along(point.offX, -point.offY);
+            along /= std::hypot(along.x(), along.y());
+            paintArrow(p, anchor + along * (half + 5), point.offX, -point.offY, 4);
+        }
     }
 }
 
@@ -88,18 +112,23 @@ void paintLabels(QPainter& p, const MapModel& model)
     const QFont font = mapFont(12);
     p.setFont(font);
     const QFontMetricsF metrics(font);
+    constexpr double arrowRoom = 12;
     for (const MapPoint& point : model.points) {
         const QString text = qs(point.label);
-        const QSizeF size(metrics.horizontalAdvance(text) + 6, metrics.height() + 2);
-        // The label sits above its point, as chart marks do.
+        const double extra = point.offScale() ? arrowRoom : 0;
+        const QSizeF size(metrics.horizontalAdvance(text) + 6 + extra, metrics.height() + 2);
+        // The label sits above its point, as chart marks do, and stays within the chart.
         const QPointF anchor = at(point.x, point.y);
-        const QRectF box(anchor.x() - size.width() / 2, anchor.y() - size.height() - 4, size.width(), size.height());
+        QRectF box(anchor.x() - size.width() / 2, anchor.y() - size.height() - 4, size.width(), size.height());
+        box.moveLeft(std::max(2.0, std::min(box.left(), MapChartSide - 2.0 - box.width())));
         p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
         p.setBrush(QColor(0xFF, 0xFF, 0xE1));
         p.drawLine(anchor, QPointF(anchor.x(), box.bottom()));
         p.drawRect(box);
+        if (point.offScale())
+            paintArrow(p, QPointF(box.left() + arrowRoom / 2 + 1, box.center().y()), point.offX, -point.offY, 4);
         p.setPen(Qt::black);
-        p.drawText(box, Qt::AlignCenter, text);
+        p.drawText(box.adjusted(extra, 0, 0, 0), Qt::AlignCenter, text);
     }
 }
 
@@ -125,9 +154,9 @@ void PaintMapChart(QPainter& painter, const QRectF& square, const MapModel& mode
 void PaintMapLegend(QPainter& painter, const QPointF& topLeft, const MapModel& model)
 {
     painter.save();
-    const QFont font = mapFont(12);
+    const QFont font = mapFont(11);
     painter.setFont(font);
-    constexpr double rowHeight = 16;
+    constexpr double rowHeight = MapLegendRowHeight;
     for (size_t k = 0; k < model.legend.size(); ++k) {
         const MapLegendEntry& entry = model.legend[k];
         const QRectF row(topLeft + QPointF(0, rowHeight * static_cast<double>(k)), QSizeF(MapLegendWidth, rowHeight));
@@ -148,6 +177,9 @@ void PaintMapImage(QPainter& painter, const MapModel& model)
 {
     painter.fillRect(QRect(QPoint(0, 0), MapImageSize()), Qt::white);
     PaintMapChart(painter, QRectF(0, 0, MapChartSide, MapChartSide), model);
+    // An SVG file keeps no clipping: whatever of the chart reaches past its square is covered
+    // here, as the clip cuts it in a PNG file; the picture's own edges cut the other sides.
+    painter.fillRect(QRectF(MapChartSide, 0, MapLegendWidth, MapChartSide), Qt::white);
     PaintMapLegend(painter, QPointF(MapChartSide + 10, 10), model);
 }
 

@@ -18,6 +18,7 @@ namespace marovel::ui {
 
 inline constexpr int MapChartSide = MapPixelsPerPoint * 11;  // 550
 inline constexpr int MapLegendWidth = 180;
+inline constexpr int MapLegendRowHeight = 12;  // legend rows, in the window and in images
 
 // The plane (type regions, axes, captions) and the markers or labels, scaled into the square.
 void PaintMapChart(QPainter& painter, const QRectF& square, const MapModel& model);

@@ -95,9 +95,15 @@ void TfrmAbout::startFadeIn()
 void TfrmAbout::Timer1Timer()
 {
     opacity_ = shell::nextFadeOpacity(opacity_);
-    setWindowOpacity(opacity_ / 255.0);
-    if (opacity_ == 255)
-        Timer1->stop();
+    if (opacity_ < 255) {
+        setWindowOpacity(opacity_ / 255.0);
+        return;
+    }
+    Timer1->stop();
+    setWindowOpacity(1.0);
+    // The window system may hold the last steps back until something else is sent, and after the
+    // fade nothing is: the window would stay faint on a compositing desktop. Send them now.
+    QGuiApplication::sync();
 }
 
 void TfrmAbout::mousePressEvent(QMouseEvent*)

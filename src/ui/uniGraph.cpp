@@ -21,7 +21,8 @@ namespace marovel::ui {
 namespace {
 
 constexpr QSize clientSize(724, 531);
-// The chart is taller than the window: the strips above 10.8 and below 0.4 points hold nothing.
+// The chart is taller and wider than its room: the strips above 10.8 and below 0.2 points and
+// right of 10.88 are cut off, outside the plane the map model keeps every runner on.
 constexpr int chartTop = -10;
 constexpr int panelLeft = 544;
 
@@ -88,19 +89,26 @@ TfrmGraph::TfrmGraph(QWidget* mainWindow, Prompter& prompter, const GraphPlaceme
     pnlRight->setGeometry(panelLeft, 0, MapLegendWidth, clientSize.height());
     pnlRight->setAutoFillBackground(true);
     pnlRight->setStyleSheet(u"#pnlRight { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #F4F7FB, stop:1 #D9E2EE); }"_qs);
+    QFont legendFont = font();
+    legendFont.setPixelSize(11);
     for (int k = 0; k < MapLegendSlots; ++k) {
+        const int top = 10 + MapLegendRowHeight * k;
         auto* square = new QLabel(u"■"_qs, pnlRight);
         square->setObjectName(u"lblIro%1"_qs.arg(k));
-        square->setGeometry(10, 10 + 16 * k, 14, 16);
+        square->setFont(legendFont);
+        square->setGeometry(10, top, 14, MapLegendRowHeight);
         auto* name = new QLabel(pnlRight);
         name->setObjectName(u"lblBamei%1"_qs.arg(k));
-        name->setGeometry(26, 10 + 16 * k, MapLegendWidth - 30, 16);
+        // Horse names are data: "<i>" in one is text, not mark-up.
+        name->setTextFormat(Qt::PlainText);
+        name->setFont(legendFont);
+        name->setGeometry(26, top, MapLegendWidth - 30, MapLegendRowHeight);
         square->hide();
         name->hide();
         lblIro.push_back(square);
         lblBamei.push_back(name);
     }
-    const int below = 10 + 16 * MapLegendSlots + 8;
+    const int below = 10 + MapLegendRowHeight * MapLegendSlots + 8;
     radPattern = new QCheckBox(u"展開パターンで表示(&P)"_qs, pnlRight);
     radPattern->setObjectName(u"radPattern"_qs);
     radPattern->setGeometry(10, below, MapLegendWidth - 14, 22);

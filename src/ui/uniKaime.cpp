@@ -38,7 +38,9 @@ struct KaimeAction {
 }  // namespace
 
 TfrmKaime::TfrmKaime(QWidget* mainWindow, Prompter& prompter, std::optional<int> left, std::optional<int> top)
-    : QMainWindow(mainWindow, Qt::Window | Qt::Tool), saveDialog(askFile), prompter_(prompter)
+    // A window of its own, not a tool window: Qt lets the owner's shortcuts act through an active
+    // tool window, where they would clash with these (Ctrl+S, Ctrl+A) or change the race.
+    : QMainWindow(mainWindow, Qt::Window), saveDialog(askFile), prompter_(prompter)
 {
     setObjectName(u"frmKaime"_qs);
     setWindowTitle(u"買い目の詳細"_qs);

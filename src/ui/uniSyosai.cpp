@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -187,6 +188,9 @@ void TfrmSyosai::Grid2Fill()
         }
     }
     Grid2->resizeColumnsToContents();
+    // Each horse starts at its first column, whatever the last one was scrolled to.
+    Grid2->horizontalScrollBar()->setValue(0);
+    Grid2->verticalScrollBar()->setValue(0);
 }
 
 }  // namespace marovel::ui

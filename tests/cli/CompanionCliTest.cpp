@@ -66,8 +66,11 @@ TEST_F(CompanionCli, MapFiles)
     ASSERT_EQ(doc["legend"].size(), model.legend.size());
     EXPECT_EQ(doc["legend"][0]["text"], model.legend[0].text);
     ASSERT_EQ(doc["points"].size(), model.points.size());
-    if (!model.points.empty())
+    if (!model.points.empty()) {
         EXPECT_EQ(doc["points"][0]["label"], model.points[0].label);
+        EXPECT_EQ(doc["points"][0]["offX"], model.points[0].offX);
+        EXPECT_EQ(doc["points"][0]["offY"], model.points[0].offY);
+    }
 
 #ifndef MAROVEL_CLI_MAP_IMAGES
     GTEST_SKIP() << "built without the map-image module";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 using namespace marovel;
@@ -146,4 +148,91 @@ TEST(MapModel, PlaneToPixelsAndRegions)
         const double y = (region.bottom + region.top) / 2;
         EXPECT_EQ(region.type, TypeFromPoints(y, x)) << region.type;
     }
+}
+
+namespace {
+
+struct OffScaleCase {
+    const char* name;
+    double win, recovery;
+    double x, y;  // where the point stands
+    int offX, offY;
+};
+
+class MapOffScale : public ::testing::TestWithParam<OffScaleCase> {};
+
+}  // namespace
+
+// A runner beyond the plane every picture shows stands on its edge, marked with the side its
+// figures lie on; one on the edge or inside is drawn as it is.
+TEST_P(MapOffScale, RunnersBeyondThePlaneStandOnItsEdge)
+{
+    const OffScaleCase& c = GetParam();
+    const std::vector<TBachu> runners{runner(5, 5), runner(c.win, c.recovery)};
+    for (const MapMode mode : {MapMode::Point, MapMode::Pattern}) {
+        const MapModel model = BuildMapModel(runners, mode);
+        ASSERT_EQ(model.points.size(), 2u) << "every runner with points is drawn";
+        const auto it = std::ranges::find(model.points, 2, &MapPoint::horse);
+        ASSERT_NE(it, model.points.end());
+        // Pattern labels stand 0.1 left of and below their spot.
+        const double shift = mode == MapMode::Pattern ? MapNudge : 0;
+        EXPECT_EQ(MapNumberText(it->x), MapNumberText(c.x - shift));
+        EXPECT_EQ(MapNumberText(it->y), MapNumberText(c.y - shift));
+        EXPECT_EQ(it->offX, c.offX);
+        EXPECT_EQ(it->offY, c.offY);
+        EXPECT_EQ(it->offScale(), c.offX != 0 || c.offY != 0);
+        EXPECT_FALSE(std::ranges::find(model.points, 1, &MapPoint::horse)->offScale());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, MapOffScale,
+    ::testing::Values(OffScaleCase{"AboveTheTop", 12.5, 6, 6, MapShownMax, 0, 1},
+                      OffScaleCase{"RightOfTheEdge", 7, 11.2, MapShownMax, 7, 1, 0},
+                      OffScaleCase{"TopRightCorner", 13, 14, MapShownMax, MapShownMax, 1, 1},
+                      OffScaleCase{"BelowAndLeft", 0.2, 0.1, MapShownMin, MapShownMin, -1, -1},
+                      OffScaleCase{"NoRecoveryPoints", 3, 0, MapShownMin, 3, -1, 0},
+                      OffScaleCase{"OnTheEdges", MapShownMax, MapShownMin, MapShownMin, MapShownMax, 0, 0},
+                      OffScaleCase{"Inside", 9.9, 1.1, 1.1, 9.9, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Runners beyond one edge do not hide each other: in point mode they step along it as runners
+// on one spot do, in pattern mode their labels are spread down from the edge.
+TEST(MapModel, RunnersBeyondOneEdgeStayApart)
+{
+    const std::vector<TBachu> runners{runner(12, 6), runner(13, 6), runner(11.5, 3), runner(20, 20), runner(30, 30)};
+    const MapModel points = BuildMapModel(runners, MapMode::Point);
+    ASSERT_EQ(points.points.size(), 5u);
+    std::set<std::string> spots;
+    for (const MapPoint& p : points.points) {
+        EXPECT_TRUE(p.offScale());
+        EXPECT_GE(p.x, MapShownMin);
+        EXPECT_LE(p.x, MapShownMax);
+        EXPECT_GE(p.y, MapShownMin);
+        EXPECT_LE(p.y, MapShownMax);
+        EXPECT_TRUE(spots.insert(MapNumberText(p.x) + "," + MapNumberText(p.y)).second) << p.horse;
+    }
+    EXPECT_EQ(MapNumberText(points.points[1].x) + "," + MapNumberText(points.points[1].y), "6.1,10.4");
+
+    const MapModel labels = BuildMapModel(runners, MapMode::Pattern);
+    ASSERT_EQ(labels.points.size(), 5u);
+    std::vector<double> heights;
+    for (const MapPoint& p : labels.points)
+        heights.push_back(p.y);
+    for (size_t i = 1; i < heights.size(); ++i)
+        EXPECT_GE(heights[i - 1] - heights[i], MapLabelSpacing - 1e-9) << i;
+    EXPECT_EQ(labels.points[0].label, "①逃げ・同");
+    EXPECT_EQ(labels.points[0].offY, 1);
+}
+
+// Labels spread down past the bottom stay on the plane.
+TEST(MapModel, SpreadLabelsStopAtTheBottom)
+{
+    std::vector<TBachu> runners;
+    for (int k = 0; k < 10; ++k)
+        runners.push_back(runner(2, 1 + k * 0.5));
+    const MapModel model = BuildMapModel(runners, MapMode::Pattern);
+    ASSERT_EQ(model.points.size(), 10u);
+    for (const MapPoint& p : model.points)
+        EXPECT_GE(p.y, MapShownMin - MapNudge) << p.horse;
 }

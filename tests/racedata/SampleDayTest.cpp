@@ -2,6 +2,7 @@
 #include "racedata/SampleDay.h"
 
 #include "index/CourseTable.h"
+#include "index/DevelopmentMap.h"
 #include "index/RaceComputation.h"
 #include "racedata/Cp932.h"
 #include "racedata/FileIo.h"
@@ -225,6 +226,37 @@ TEST_F(SampleDayTest, AnalysisFindsEveryFeature)
     EXPECT_GT(noStyle, 0) << "newcomers have no style";
     for (const char* t : {"SS", "S", "M", "D"})
         EXPECT_GE(types[t], 20) << t;
+}
+
+// Like the real tables, the sample's give points on the development map's plane, so that every
+// runner is drawn where its figures are; and each course's card opens on a flat race with its
+// table, the jump races coming mid-card.
+TEST_F(SampleDayTest, PointsStayOnTheMapAndCardsOpenFlat)
+{
+    std::map<std::string, int> firstRaceOf;  // course name: race number
+    for (int k = 0; k < day().raceCount; ++k) {
+        const auto computed = ComputeRace(day(), k, folder_, RaceModes{});
+        ASSERT_TRUE(computed.has_value()) << computed.error().message;
+        for (const TBachu& r : computed->runners) {
+            EXPECT_GE(r.winPoints, 0) << computed->info.menuCaption;
+            EXPECT_LE(r.winPoints, MapShownMax) << computed->info.menuCaption;
+            EXPECT_GE(r.recoveryPoints, 0) << computed->info.menuCaption;
+            EXPECT_LE(r.recoveryPoints, MapShownMax) << computed->info.menuCaption;
+        }
+        for (const MapPoint& p : BuildMapModel(computed->runners, MapMode::Point).points)
+            EXPECT_FALSE(p.offScale()) << computed->info.menuCaption << " horse " << p.horse;
+        const RaceInfo& info = computed->info;
+        const int number = RecordView(day().raceLines[static_cast<size_t>(k)]).integer(race::RaceNumber);
+        if (info.surfaceName == "障") {
+            EXPECT_GT(number, 2) << info.menuCaption;
+            EXPECT_LT(number, 10) << info.menuCaption;
+        }
+        if (!firstRaceOf.contains(info.courseName)) {
+            firstRaceOf[info.courseName] = number;
+            EXPECT_TRUE(computed->courseTable.loaded) << info.menuCaption;
+        }
+    }
+    EXPECT_EQ(firstRaceOf.size(), 3u);
 }
 
 // The same seed gives the same day byte for byte; another seed another day; the race count is honoured.

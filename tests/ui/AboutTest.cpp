@@ -3,6 +3,9 @@
 #include "ui/WindowShape.h"
 #include "ui/uniAbout.h"
 
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace marovel::ui;
@@ -80,6 +83,31 @@ private slots:
         about->show();
         QTRY_COMPARE(about->windowOpacity(), 1.0);
         about->close();
+    }
+
+    // On an X server the last step reaches the window's opacity property, although nothing
+    // follows the fade (run on xcb only: the offscreen platform has no such property).
+    void fadeInReachesTheWindowSystem()
+    {
+        if (QGuiApplication::platformName() != u"xcb"_qs)
+            QSKIP("needs an X server");
+        if (QStandardPaths::findExecutable(u"xprop"_qs).isEmpty())
+            QSKIP("needs xprop");
+        for (int round = 0; round < 5; ++round) {
+            auto* about = new TfrmAbout;
+            about->startFadeIn();
+            about->show();
+            QTRY_COMPARE(about->windowOpacity(), 1.0);
+            QTest::qWait(100);
+            QProcess xprop;
+            xprop.start(u"xprop"_qs, {u"-id"_qs, QString::number(about->winId()), u"_NET_WM_WINDOW_OPACITY"_qs});
+            QVERIFY(xprop.waitForFinished(10000));
+            const QByteArray answer = xprop.readAllStandardOutput();
+            // Fully opaque is the largest value, or no property at all.
+            QVERIFY2(answer.contains("4294967295") || answer.contains("not found"), answer.constData());
+            about->close();
+            delete about;
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "OutputTestSupport.h"
 
 #include "bets/KaimeText.h"
+#include "ui/MapPainter.h"
 #include "ui/uniGraph.h"
 #include "ui/uniKaime.h"
 #include "ui/uniSyosai.h"
@@ -17,10 +18,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSvgRenderer>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +56,14 @@ QString joined(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         shown << QString::fromStdString(line);
     return shown.join(u'\n');
+}
+
+// The offscreen platform leaves activation to the program: made active as a window manager would.
+void activate(QWidget* window)
+{
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
 }
 
 void rightClick(QWidget* widget)
@@ -263,6 +278,188 @@ private slots:
         TfrmMarovel again(window->box.environment(window->prompter, window->beeps));
         QCOMPARE(again.detailWindow()->pos(), QPoint(30, 40));
         QCOMPARE(again.betWindow()->pos(), QPoint(50, 60));
+    }
+
+    // While a companion window is active its own keys act and the main window's do not reach
+    // through it: no key is claimed twice (Qt would log an ambiguous overload and do nothing),
+    // and Ctrl+B, Ctrl+N or Ctrl+A there leave the race and the modes alone.
+    void companionKeysActInTheirOwnWindow()
+    {
+        QTest::failOnWarning(QRegularExpression(u"Ambiguous shortcut"_qs));
+        SampleWindow s;
+        TfrmMarovel& w = *s.window;
+        w.ShowRace(1);
+        const bool filter = w.filterMode();
+        const auto raceStaysPut = [&](QWidget* active) {
+            QCOMPARE(QApplication::activeWindow(), active->window());
+            for (const Qt::Key key : {Qt::Key_B, Qt::Key_N, Qt::Key_R})
+                QTest::keyClick(active, key, Qt::ControlModifier);
+            QCOMPARE(w.currentRace(), 1);
+            QCOMPARE(w.filterMode(), filter);
+            QVERIFY(!w.userOddsMode());
+            QVERIFY(!w.raceMenu()->isVisible());
+        };
+
+        // The bet detail window: save, select all, copy and close.
+        w.command(u"S2"_qs)->trigger();
+        ui::TfrmKaime* bets = w.betWindow();
+        activate(bets);
+        auto* memo = child<QPlainTextEdit>(*bets, "Memo1");
+        memo->setFocus();
+        raceStaysPut(memo);
+        int saves = 0;
+        bets->saveDialog = [&](QWidget*, const QString&, const QString&, const QString&) {
+            ++saves;
+            return QString();
+        };
+        QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 1);
+        QVERIFY(!w.raceMenu()->isVisible());
+        QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.filterMode(), filter);
+        QCOMPARE(memo->textCursor().selectionStart(), 0);
+        QCOMPARE(memo->textCursor().selectionEnd(), memo->document()->characterCount() - 1);
+        QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), bets->text());
+        // The same keys with the focus on the tool bar.
+        auto* tools = child<QWidget>(*bets, "ToolBar1");
+        tools->setFocus();
+        QTest::keyClick(tools, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 2);
+        raceStaysPut(tools);
+        QTest::keyClick(memo, Qt::Key_F4, Qt::ControlModifier);
+        QVERIFY(!bets->isVisible());
+
+        // The map: Ctrl+P prints, Alt+P switches the mode, Escape closes.
+        w.OpenMap();
+        QPointer<ui::TfrmGraph> map = w.mapWindow();
+        activate(map);
+        int printed = 0;
+        map->printerSource = [&printed] {
+            ++printed;
+            return std::unique_ptr<QPrinter>();
+        };
+        raceStaysPut(map);
+        QTest::keyClick(map, Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(printed, 1);  // a button's key clicks it after a moment
+        QCOMPARE(s.prompter.errors.size(), 1);  // no printer
+        QVERIFY(!map->findChild<QCheckBox*>(u"radPattern"_qs)->isChecked());
+        QTest::keyClick(map, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(map->findChild<QCheckBox*>(u"radPattern"_qs)->isChecked());
+        QCOMPARE(map->model().mode, MapMode::Pattern);
+        QTest::keyClick(map, Qt::Key_Escape);
+        QTRY_VERIFY(!map);
+
+        // The horse detail window: the main window's keys stay out, Escape hides it.
+        emit w.horseRequested(2);
+        ui::TfrmSyosai* detail = w.detailWindow();
+        activate(detail);
+        raceStaysPut(detail);
+        QCOMPARE(detail->shownHorse(), 2);
+        QTest::keyClick(detail, Qt::Key_Escape);
+        QVERIFY(!detail->isVisible());
+
+        // Back in the main window its keys act again.
+        activate(&w);
+        QTest::keyClick(&w, Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(w.currentRace(), 0);
+    }
+
+    // The legend shows horse names as they are, mark-up characters and all, 12 pixels apart.
+    void mapLegendIsPlainText()
+    {
+        auto window = openWindowOnSampleDay(2);
+        window->w->OpenMap();
+        ui::TfrmGraph* map = window->w->mapWindow();
+        std::vector<TBachu> runners(3);
+        runners[0].horseName = "A&B<i>\"X";
+        runners[1].horseName = "<b>ボールド</b>";
+        runners[2].horseName = "ふつう";
+        map->setRace({runners, {}, {}, {}});
+        auto* first = child<QLabel>(*map, "lblBamei0");
+        auto* second = child<QLabel>(*map, "lblBamei1");
+        QCOMPARE(first->text(), u" 1 A&B<i>\"X"_qs);
+        // Read as mark-up, the tags would vanish and the label would need less room than the text.
+        for (QLabel* label : {first, second})
+            QVERIFY2(label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                     qPrintable(label->text()));
+        QCOMPARE(second->y() - first->y(), 12);
+        QCOMPARE(child<QLabel>(*map, "lblIro1")->y() - child<QLabel>(*map, "lblIro0")->y(), 12);
+        QCOMPARE(child<QLabel>(*map, "lblBamei17")->y() - first->y(), 17 * 12);
+        map->close();
+    }
+
+    // The detail grid shows each horse from its first column, however far the last one was
+    // scrolled.
+    void detailGridStartsAtItsFirstColumn()
+    {
+        auto window = openWindowOnSampleDay(2);
+        TfrmMarovel& w = *window->w;
+        emit w.horseRequested(1);
+        ui::TfrmSyosai* detail = w.detailWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(detail));
+        auto* grid = child<QTableWidget>(*detail, "Grid2");
+        QScrollBar* across = grid->horizontalScrollBar();
+        QVERIFY(across->maximum() > 0);
+        across->setValue(across->maximum());
+        child<QComboBox>(*detail, "cmbBamei")->activated(1);
+        QCOMPARE(detail->shownHorse(), 2);
+        QCOMPARE(across->value(), 0);
+        across->setValue(across->maximum());
+        emit w.horseRequested(3);
+        QCOMPARE(across->value(), 0);
+        across->setValue(across->maximum());
+        w.ShowRace(1);
+        QCOMPARE(detail->shownHorse(), 1);
+        QCOMPARE(across->value(), 0);
+    }
+
+    // Runners beyond the plane are drawn on its edge with their arrow, in the PNG and the SVG
+    // file alike, and nothing of the chart reaches the legend: the SVG file, which keeps no
+    // clipping, shows what the clipped PNG shows.
+    void mapImagesKeepRunnersOnTheChart()
+    {
+        std::vector<TBachu> runners(6);
+        const std::pair<double, double> figures[] = {{5, 5}, {6, 5}, {13, 6}, {7, 14}, {15, 15}, {10.4, 10.4}};
+        for (size_t k = 0; k < runners.size(); ++k) {
+            runners[k].winPoints = figures[k].first;
+            runners[k].recoveryPoints = figures[k].second;
+            runners[k].style = "逃げ";
+            runners[k].pattern = "同距離";
+            runners[k].horseName = "ウマ" + std::to_string(k + 1);
+        }
+        QTemporaryDir dir;
+        for (const MapMode mode : {MapMode::Point, MapMode::Pattern}) {
+            const MapModel model = BuildMapModel(runners, mode);
+            QImage png, svg(ui::MapImageSize(), QImage::Format_RGB32);
+            QString message;
+            QVERIFY(ui::WriteMapImage(dir.filePath(u"map.png"_qs), model, &message));
+            QVERIFY(ui::WriteMapImage(dir.filePath(u"map.svg"_qs), model, &message));
+            QVERIFY(png.load(dir.filePath(u"map.png"_qs)));
+            svg.fill(Qt::white);
+            {
+                QSvgRenderer renderer(dir.filePath(u"map.svg"_qs));
+                QVERIFY(renderer.isValid());
+                QPainter painter(&svg);
+                renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(ui::MapImageSize())));
+            }
+            for (const QImage* image : {&png, &svg}) {
+                // The gap between the chart and the legend stays white.
+                for (int y = 0; y < image->height(); y += 2)
+                    for (int x = ui::MapChartSide + 1; x < ui::MapChartSide + 9; ++x)
+                        QVERIFY2(image->pixel(x, y) == qRgb(255, 255, 255), qPrintable(u"%1,%2"_qs.arg(x).arg(y)));
+                if (mode != MapMode::Point)
+                    continue;
+                // Horse 3 (red) above the top at recovery 6, its arrow above it; horse 4 (blue)
+                // right of the edge at win 7.
+                const MapPixel red = MapToPixel(6, MapShownMax, ui::MapChartSide);
+                QCOMPARE(QColor(image->pixel(int(red.x), int(red.y))).name(), u"#ff0000"_qs);
+                QVERIFY(QColor(image->pixel(int(red.x), int(red.y) - 10)).lightness() < 100);
+                const MapPixel blue = MapToPixel(MapShownMax, 7, ui::MapChartSide);
+                QCOMPARE(QColor(image->pixel(int(blue.x), int(blue.y))).name(), u"#0000ff"_qs);
+                QVERIFY(QColor(image->pixel(int(blue.x) + 10, int(blue.y))).lightness() < 100);
+            }
+        }
     }
 
     // Pictures of the three windows on the sample day.

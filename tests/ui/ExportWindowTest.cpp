@@ -125,7 +125,7 @@ private slots:
     void malformedTableToldOnceAfterTheWalk()
     {
         SampleWindow s;
-        const auto table = s.box.dataFolder() / "Data" / "05D1200.dat";
+        const auto table = s.box.dataFolder() / "Data" / "05D1800.dat";
         QVERIFY(writeFileAtomic(table, EncodeCourseTable(std::vector<std::string>(8, "1,2"))));
         QCOMPARE(s.window->currentRace(), 0);
         s.answer = s.file(u"bad.idx"_qs);
@@ -135,8 +135,8 @@ private slots:
         const QString report = s.prompter.informations.front();
         QVERIFY2(report.startsWith(QString::fromUtf8(BatchReportHeading.data(), BatchReportHeading.size())),
                  qPrintable(report));
-        QVERIFY2(report.contains(u"05D1200.datが不正です。処理を中止します。（中山"_qs), qPrintable(report));
-        QCOMPARE(report.count(u"05D1200.dat"_qs), 1);
+        QVERIFY2(report.contains(u"05D1800.datが不正です。処理を中止します。（中山"_qs), qPrintable(report));
+        QCOMPARE(report.count(u"05D1800.dat"_qs), 1);
         QVERIFY(s.window->isVisible());
         QCOMPARE(s.window->currentRace(), 0);
     }

@@ -1,12 +1,14 @@
 // The program on a real X server with a window manager (Xvfb and openbox, started here): started
 // and closed with Alt+F4 three times, the stored outer frame neither moves nor grows, and a fitted
-// race stays on the screen. Skipped when Xvfb, openbox or xdotool is missing.
+// race stays on the screen; newsletter exports, which hide and show the window, leave it where it
+// was. Skipped when Xvfb, openbox or xdotool is missing.
 
 #include "index/RaceView.h"
 #include "racedata/RaceDay.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QSettings>
@@ -71,14 +73,13 @@ private:
         return QRect(value("Left"), value("Top"), value("Width"), value("Height"));
     }
 
-    // Starts the program, waits for its main window, closes it with Alt+F4 through the window
-    // manager and waits until it has ended.
-    void startAndClose()
+    // Starts the program and waits for its main window; the window's id, empty on failure.
+    QString start(QProcess& program, const QProcessEnvironment& env) const
     {
-        QProcess program;
-        program.setProcessEnvironment(environment());
+        program.setProcessEnvironment(env);
         program.start(QString::fromUtf8(MAROVEL_APP_PATH));
-        QVERIFY(program.waitForStarted());
+        if (!program.waitForStarted())
+            return {};
         // Searched again until found: xdotool gives up when a window (the splash) goes away
         // while it looks at it.
         const QStringList search = {u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs,
@@ -89,8 +90,12 @@ private:
             if (found.isEmpty())
                 QTest::qWait(100);
         }
-        QVERIFY2(!found.isEmpty(), "the main window did not appear");
-        const QString window = QString::fromLatin1(found.split('\n').front());
+        return found.isEmpty() ? QString() : QString::fromLatin1(found.split('\n').front());
+    }
+
+    // Closes the program with Alt+F4 through the window manager and waits until it has ended.
+    void close(QProcess& program, const QString& window)
+    {
         for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
             xdotool({u"windowactivate"_qs, u"--sync"_qs, window});
             xdotool({u"key"_qs, u"--clearmodifiers"_qs, u"alt+F4"_qs});
@@ -102,6 +107,46 @@ private:
             QFAIL("Alt+F4 did not close the program");
         }
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    void startAndClose()
+    {
+        QProcess program;
+        const QString window = start(program, environment());
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        close(program, window);
+    }
+
+    // The client area of a window on the screen, as the window manager placed it.
+    QRect geometryOf(const QString& window) const
+    {
+        const QByteArray shell = xdotool({u"getwindowgeometry"_qs, u"--shell"_qs, window}).value_or(QByteArray());
+        QRect r;
+        for (const QByteArray& line : shell.split('\n')) {
+            const QList<QByteArray> pair = line.split('=');
+            if (pair.size() != 2)
+                continue;
+            const int value = pair[1].toInt();
+            if (pair[0] == "X")
+                r.moveLeft(value);
+            else if (pair[0] == "Y")
+                r.moveTop(value);
+            else if (pair[0] == "WIDTH")
+                r.setWidth(value);
+            else if (pair[0] == "HEIGHT")
+                r.setHeight(value);
+        }
+        return r;
+    }
+
+    // The sample race day in the data folder, written by marovel-cli.
+    void writeSampleDay()
+    {
+        QProcess cli;
+        cli.setStandardOutputFile(QProcess::nullDevice());
+        cli.start(QString::fromUtf8(MAROVEL_CLI_PATH), {u"sample"_qs, dir_.filePath(u"data"_qs)});
+        QVERIFY(cli.waitForFinished(30000));
+        QCOMPARE(cli.exitCode(), 0);
     }
 
 private slots:
@@ -175,11 +220,7 @@ private slots:
             file.write("[frmMain]\n" + store.toUtf8());
         }
         if (sampleDay) {
-            QProcess cli;
-            cli.setStandardOutputFile(QProcess::nullDevice());
-            cli.start(QString::fromUtf8(MAROVEL_CLI_PATH), {u"sample"_qs, dir_.filePath(u"data"_qs)});
-            QVERIFY(cli.waitForFinished(30000));
-            QCOMPARE(cli.exitCode(), 0);
+            writeSampleDay();
             RaceDayData day;
             QVERIFY(LoadDataSet(day, dir_.filePath(u"data"_qs).toStdString()));
             const auto fit = FitWindowToRace(day.runnerRange(0)->count, true, true);
@@ -197,6 +238,63 @@ private slots:
         QCOMPARE(frames[0], expected);
         QCOMPARE(frames[1], expected);
         QCOMPARE(frames[2], expected);
+    }
+
+    // A newsletter export hides the window for its walk over the races and shows it again where
+    // it was: three exports in a row leave it in place, and so does the frame stored at the end.
+    void exportsLeaveTheWindowInPlace()
+    {
+        writeSampleDay();
+        QFile file(storeFile(dir_));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[frmMain]\nTop=109\nLeft=100\n");
+        file.close();
+        // The folder dialog opens in the documents folder, which the export takes as it stands.
+        const QString documents = dir_.filePath(u"home/Documents"_qs);
+        QVERIFY(QDir().mkpath(documents));
+        QProcess program;
+        auto env = environment();
+        env.insert(u"HOME"_qs, dir_.filePath(u"home"_qs));
+        const QString window = start(program, env);
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        QTRY_VERIFY_WITH_TIMEOUT(geometryOf(window).isValid(), 10000);
+        QTest::qWait(500);  // the window manager has framed it
+        const QRect before = geometryOf(window);
+        const QString page = QDir(documents).filePath(u"mvm261213_a.html"_qs);
+        // The program's windows on screen; the folder dialog is the one beside the main window.
+        const auto shown = [&] {
+            const QByteArray ids = xdotool({u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs,
+                                            QString::number(program.processId()), u"--name"_qs, u"."_qs},
+                                           2000)
+                                       .value_or(QByteArray());
+            QStringList list;
+            for (const QByteArray& id : ids.split('\n'))
+                if (!id.trimmed().isEmpty())
+                    list << QString::fromLatin1(id.trimmed());
+            return list;
+        };
+        for (int round = 0; round < 3; ++round) {
+            QFile::remove(page);
+            xdotool({u"windowactivate"_qs, u"--sync"_qs, window});
+            xdotool({u"key"_qs, u"--clearmodifiers"_qs, u"ctrl+h"_qs});
+            QString dialog;
+            for (QDeadlineTimer deadline(15000); dialog.isEmpty() && !deadline.hasExpired(); QTest::qWait(200))
+                for (const QString& id : shown())
+                    if (id != window)
+                        dialog = id;
+            QVERIFY2(!dialog.isEmpty(), "the folder dialog did not appear");
+            QTest::qWait(300);
+            xdotool({u"windowactivate"_qs, u"--sync"_qs, dialog});
+            xdotool({u"key"_qs, u"--clearmodifiers"_qs, u"Return"_qs});
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(page), 30000);
+            // Back on screen alone, framed again.
+            QTRY_VERIFY_WITH_TIMEOUT(shown() == QStringList{window}, 15000);
+            QTest::qWait(500);
+            QCOMPARE(geometryOf(window), before);
+        }
+        close(program, window);
+        QCOMPARE(storedFrame().top(), 109);
+        QCOMPARE(storedFrame().left(), 100);
     }
 };
 
