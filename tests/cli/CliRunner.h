@@ -59,7 +59,7 @@ inline long processId()
 inline pid_t startCli(const std::string& args, const std::filesystem::path& dir, const std::string& environment = {},
                       const std::string& input = {})
 {
-    const std::string command = "exec " + cliCommand(args, dir, environment, input);
+    const std::string command = environment + "exec " + cliCommand(args, dir, {}, input);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
