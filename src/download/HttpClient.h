@@ -42,9 +42,9 @@ struct TransferOptions {
     std::chrono::milliseconds textDeadline{120000};
     std::chrono::milliseconds fileDeadline{0}; // zero: none
     // Size caps, so that a server cannot fill the memory or the disk. Configurations and pages
-    // are a few KB. The service's largest archives (pedigree tables of every horse) are some
-    // MB and a race day's card about one; 128 MB leaves more than ten times that and still stops
-    // a runaway server long before the disk is full.
+    // are a few KB. A race day's archive is well under a megabyte; 128 MB leaves ample room for
+    // the service's larger tables (pedigrees of every horse) and still stops a runaway server
+    // long before the disk is full.
     std::uint64_t textLimit = std::uint64_t(1) << 20;
     std::uint64_t fileLimit = std::uint64_t(128) << 20;
     // A CA certificate file trusted besides the system's (the local data service's own CA).
