@@ -194,8 +194,10 @@ private slots:
     void configurationNotFetched()
     {
         w_.reset();
+        const QByteArray service = qgetenv("MAROVEL_SERVICE_CONFIG");
         qunsetenv("MAROVEL_SERVICE_CONFIG");  // the built-in hosts never resolve
         startMain();
+        qputenv("MAROVEL_SERVICE_CONFIG", service);
         TfraDownload d(*w_, nullptr, u"BIGLOBE"_qs, u"Aコース"_qs);
         QSignalSpy closed(&d, &TfraDownload::closed);
         QSignalSpy loaded(&d, &TfraDownload::catalogueLoaded);
