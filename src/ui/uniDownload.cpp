@@ -184,8 +184,9 @@ void TfrmDownload::LogInAndList(const QString& provider, const QString& user, co
             wait(ms);
     };
     const bool started = worker_->start(
-        [result, account, configAddress, workFolder, saveFolder, settings, between] {
-            *result = PayPerFileLogInAndList(account, configAddress, workFolder, saveFolder, settings, between);
+        [result, account, configAddress, workFolder, saveFolder, settings, between, progress = worker_->progress()] {
+            *result =
+                PayPerFileLogInAndList(account, configAddress, workFolder, saveFolder, settings, between, progress);
         },
         [this, result, account] { listArrived(std::move(**result), account); });
     if (!started)
