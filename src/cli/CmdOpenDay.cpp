@@ -1,0 +1,45 @@
+#ifdef MAROVEL_HISTORY
+
+#include "cli/CliCommon.h"
+#include "cli/CliHistory.h"
+
+#include "history/HistoryImport.h"
+
+#include <iostream>
+#include <memory>
+
+// `open-day YYYY-MM-DD`: a stored day back into the data folder, through the import's commit.
+
+namespace marovel::cli {
+namespace {
+
+void openDay(const std::string& date, const Context& ctx)
+{
+    RaceDayData day;
+    ImportResult result;
+    {
+        ProgressBar bar("展開");
+        ImportProgress progress{[&bar](int percent) { bar.update(percent < 0 ? 100 : percent); }};
+        result = orFail(OpenStoredDay(ctx.dataDir(), date, day, progress));
+    }
+    if (!result.historyNotice.empty())
+        std::cerr << result.historyNotice << '\n';
+    if (const std::string dropped = DroppedLinesMessage(day); result.raceDayLoaded && !dropped.empty())
+        std::cerr << dropped << '\n';
+    std::cout << (result.hasRaces ? day.raceCount : 0) << '\n';
+}
+
+MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
+    auto* cmd = app.add_subcommand(
+        "open-day", "restore a race day kept in the history into the data folder, then print the number of races");
+    auto date = std::make_shared<std::string>();
+    cmd->add_option("DATE", *date, "the stored day, YYYY-MM-DD (see `days`)")
+        ->required()
+        ->check(IsoDateValidator());
+    cmd->callback([date, &ctx] { openDay(*date, ctx); });
+});
+
+}  // namespace
+}  // namespace marovel::cli
+
+#endif
