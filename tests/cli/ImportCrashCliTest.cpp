@@ -74,15 +74,19 @@ protected:
     }
 
     // The races the history keeps of the sample date (both days carry it: the new import replaces
-    // the old one's rows), or -1 when the history does not open cleanly.
+    // the old one's rows), or -1 when the history does not open cleanly; 0 without a history.
     int storedRaces()
     {
+#ifdef MAROVEL_HISTORY
         if (cli("--data-dir " + at("work") + " days --json") != 0 || !err().empty())
             return -1;
         const auto days = nlohmann::json::parse(out(), nullptr, false);
         if (!days.is_array() || days.size() != 1 || days[0]["date"] != "2026-12-13")
             return -1;
         return days[0]["races"].get<int>();
+#else
+        return 0;
+#endif
     }
 
     TempDir tmp;
@@ -104,7 +108,9 @@ TEST_F(ImportCrashCli, StoppedBetweenRenamesIsFinishedByTheNextUse)
         expectWholeDayAfterNextUse("exit before rename " + std::to_string(n));
         EXPECT_EQ(raceDaySnapshot(work()), newDay) << n;
         EXPECT_EQ(std::ranges::count(out(), '\n'), 5); // races lists the new day
+#ifdef MAROVEL_HISTORY
         EXPECT_EQ(storedRaces(), 3) << n;  // the stopped import never reached the history
+#endif
     }
 }
 
@@ -149,9 +155,10 @@ TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
         (isNew ? complete : old) += 1;
         // The history opens; it has the old day's rows or the new day's, and the new day's when
         // the import ran to its end before the kill.
-        const int races = storedRaces();
         const bool ranToEnd = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         finished += ranToEnd;
+#ifdef MAROVEL_HISTORY
+        const int races = storedRaces();
         EXPECT_TRUE(races == 3 || races == 5) << context << ": " << races << " " << err();
         if (ranToEnd) {
             EXPECT_EQ(races, 5) << context;
@@ -159,6 +166,7 @@ TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
         if (!isNew) {
             EXPECT_EQ(races, 3) << context;  // the history follows the race day, never leads it
         }
+#endif
     }
     std::cout << "old day " << old << ", new day " << complete << " (" << finished << " finished) of 30 kills\n";
 }
