@@ -81,22 +81,31 @@ Json summaryJson(const TrackRecord& record, const RecordOptions& o)
             {"payoutsInData", false}};
 }
 
-Json raceJson(const RecordRace& race, const RaceVerdicts& v)
+// One race as a JSON object on one line, written by hand: nlohmann's objects cost more than the
+// whole record for a season of races.
+void appendRaceJson(std::string& out, const RecordRace& race, const RaceVerdicts& v)
 {
-    Json picks = Json::array();
-    for (int i = 0; i < 6; ++i)
-        picks.push_back(race.plan ? race.plan->picks[static_cast<size_t>(i)] : 0);
-    Json known = Json::array();
-    for (size_t h = 0; h < v.known.positions.size(); ++h)
-        if (v.known.positions[h] != 0)
-            known.push_back({{"horse", h + 1}, {"position", v.known.positions[h]}});
-    Json j = {{"date", race.date}, {"course", race.course}, {"race", race.raceNumber}, {"day", race.day},
-              {"name", race.name}, {"picks", picks},
-              {"layout", race.plan ? Json(std::string(layoutName(race.plan->layout))) : Json()}};
+    const auto quoted = [](const std::string& text) { return Json(text).dump(); };
+    out += "{\"date\": " + quoted(race.date) + ", \"course\": " + quoted(race.course) +
+           ", \"race\": " + std::to_string(race.raceNumber) + ", \"day\": " + quoted(race.day) +
+           ", \"name\": " + quoted(race.name) + ", \"picks\": [";
+    for (size_t i = 0; i < 6; ++i)
+        out += (i ? ", " : "") + std::to_string(race.plan ? race.plan->picks[i] : 0);
+    out += "], \"layout\": ";
+    out += race.plan ? "\"" + std::string(layoutName(race.plan->layout)) + "\"" : std::string("null");
     for (BetKind kind : BetKinds)
-        j[std::string(BetKindKey(kind))] = std::string(VerdictKey(v.bets[static_cast<size_t>(kind)]));
-    j["known"] = known;
-    return j;
+        out += ", \"" + std::string(BetKindKey(kind)) + "\": \"" +
+               std::string(VerdictKey(v.bets[static_cast<size_t>(kind)])) + "\"";
+    out += ", \"known\": [";
+    bool first = true;
+    for (size_t h = 0; h < v.known.positions.size(); ++h) {
+        if (v.known.positions[h] == 0)
+            continue;
+        out += (first ? "" : ", ") + std::string("{\"horse\": ") + std::to_string(h + 1) +
+               ", \"position\": " + std::to_string(v.known.positions[h]) + "}";
+        first = false;
+    }
+    out += "]}";
 }
 
 void printText(const TrackRecord& record, const RecordOptions& o)
@@ -138,11 +147,14 @@ void showRecord(const RecordOptions& o, const Context& ctx)
         printText(record, o);
         return;
     }
-    Json races = Json::array();
-    for (size_t i = 0; i < record.races.size(); ++i)
-        races.push_back(raceJson(record.races[i], record.verdicts[i]));
-    const Json doc = {{"summary", summaryJson(record, o)}, {"races", races}};
-    std::cout << doc.dump(2) << '\n';
+    // One race a line, written as it is made: a season is thousands of races.
+    std::string text = "{\"summary\": " + summaryJson(record, o).dump(2) + ",\n\"races\": [";
+    for (size_t i = 0; i < record.races.size(); ++i) {
+        text += i == 0 ? "\n" : ",\n";
+        appendRaceJson(text, record.races[i], record.verdicts[i]);
+    }
+    text += "\n]}\n";
+    std::cout << text;
 }
 
 MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {

@@ -86,13 +86,6 @@ std::string joinCodes(std::span<const std::string> codes)
     return all;
 }
 
-template <size_t N>
-void splitCodes(std::string_view all, std::array<std::string, N>& codes)
-{
-    for (size_t i = 0; i < N && 6 * i + 6 <= all.size(); ++i)
-        codes[i] = std::string(all.substr(6 * i, 6));
-}
-
 std::string picksText(const BetPlan& plan)
 {
     std::string text;
@@ -363,9 +356,12 @@ Result<std::vector<RecordRace>> HistoryStore::recordRaces(std::string_view from,
     const std::string hi = to.empty() ? std::string("9999-99-99") : std::string(to);
     return guarded([&] {
         std::vector<RecordRace> races;
+        Statement counted = db_.prepare("SELECT count(*) FROM races WHERE race_date BETWEEN ?1 AND ?2");
+        counted.bindAll(lo, hi);
+        races.reserve(counted.step() ? static_cast<size_t>(counted.int64(0)) : 0);
         std::map<std::pair<std::string, int>, size_t> at;
         Statement s = db_.prepare(R"sql(
-SELECT r.day, r.race, r.race_key, d.import_seq, r.race_date, r.course, r.race_number, r.name
+SELECT r.day, r.race, r.race_key, d.import_seq, r.race_date, r.course, r.race_number, r.name, r.field_size
 FROM races r JOIN days d ON d.day=r.day WHERE r.race_date BETWEEN ?1 AND ?2
 ORDER BY r.race_date, r.day, r.race)sql");
         s.bindAll(lo, hi);
@@ -379,20 +375,34 @@ ORDER BY r.race_date, r.day, r.race)sql");
             r.course = s.text(5);
             r.raceNumber = s.integer(6);
             r.name = s.text(7);
+            const auto field = static_cast<size_t>(std::clamp(s.integer(8), 0, 18));
+            r.runners.reserve(field);
+            r.types.reserve(field);
+            r.totalPoints.reserve(field);
+            r.popularity.reserve(field);
             at[{r.day, r.raceIndex}] = races.size();
             races.push_back(std::move(r));
         }
+
+        // Runners in key order, so that no sort is needed and the race changes only between runs
+        // of rows; each looks up what a later card told of it by the outcomes' key.
         Statement runners = db_.prepare(R"sql(
 SELECT ru.day, ru.race, ru.name, ru.type, ru.total_points, ru.popularity, o.position, o.other_horse
-FROM races r JOIN runners ru ON ru.day=r.day AND ru.race=r.race
+FROM runners ru CROSS JOIN races r ON r.day=ru.day AND r.race=ru.race
 LEFT JOIN outcomes o ON o.race_date=r.race_date AND o.course_code=r.course_code AND o.horse_name=ru.name
 WHERE r.race_date BETWEEN ?1 AND ?2 ORDER BY ru.day, ru.race, ru.horse)sql");
         runners.bindAll(lo, hi);
+        std::pair<std::string, int> current{"", -1};
+        size_t index = 0;
         while (runners.step()) {
-            const auto it = at.find({runners.text(0), runners.integer(1)});
-            if (it == at.end())
+            if (runners.integer(1) != current.second || runners.text(0) != current.first) {
+                current = {runners.text(0), runners.integer(1)};
+                const auto it = at.find(current);
+                index = it == at.end() ? races.size() : it->second;
+            }
+            if (index == races.size())
                 continue;
-            RecordRace& r = races[it->second];
+            RecordRace& r = races[index];
             RunnerOutcome o;
             o.name = runners.text(2);
             o.found = !runners.isNull(6);
@@ -412,14 +422,12 @@ WHERE r.race_date BETWEEN ?1 AND ?2 AND p.mode=?3)sql");
             const auto it = at.find({plans.text(0), plans.integer(1)});
             if (it == at.end())
                 continue;
-            BetPlan plan;
+            RecordPlan plan;
             const std::string picks = plans.text(2);
             for (size_t i = 0; i < plan.picks.size() && 2 * i + 2 <= picks.size(); ++i)
                 plan.picks[i] = ZypHen::SafeInt(std::string_view(picks).substr(2 * i, 2));
             plan.layout = static_cast<BetLayout>(plans.integer(3));
-            splitCodes(plans.text(4), plan.quinellaCodes);
-            splitCodes(plans.text(5), plan.exactaCodes);
-            splitCodes(plans.text(6), plan.trifectaCodes);
+            plan.codes = {plans.text(4), plans.text(5), plans.text(6)};
             races[it->second].plan = std::move(plan);
         }
         return races;

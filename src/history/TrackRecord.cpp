@@ -4,6 +4,7 @@
 #include "racedata/ZypHen.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace marovel {
@@ -127,14 +128,19 @@ TicketVerdict JudgeTicket(BetKind kind, std::span<const int> horses, const RaceK
     return TicketVerdict::Open;
 }
 
-BetVerdict JudgeBet(BetKind kind, std::span<const std::string> codes, const RaceKnowledge& known)
+BetVerdict JudgeBet(BetKind kind, std::string_view codes, const RaceKnowledge& known)
 {
     int tickets = 0, voided = 0, hits = 0, ruledOut = 0;
-    for (const std::string& code : codes) {
+    const size_t count = kind == BetKind::Trifecta ? 3 : 2;
+    std::array<int, 3> horses{};
+    for (size_t at = 0; at + 6 <= codes.size(); at += 6) {
+        const std::string_view code = codes.substr(at, 6);
         if (code == UnusedCode)
             continue;
         ++tickets;
-        switch (JudgeTicket(kind, TicketHorses(kind, code), known)) {
+        for (size_t i = 0; i < count; ++i)
+            horses[i] = ZypHen::SafeInt(code.substr(2 * i, 2));
+        switch (JudgeTicket(kind, std::span<const int>(horses.data(), count), known)) {
         case TicketVerdict::Hit: ++hits; break;
         case TicketVerdict::RuledOut: ++ruledOut; break;
         case TicketVerdict::Void: ++voided; break;
@@ -152,14 +158,17 @@ BetVerdict JudgeBet(BetKind kind, std::span<const std::string> codes, const Race
     return BetVerdict::Unknown;
 }
 
-std::span<const std::string> CodesOf(const BetPlan& plan, BetKind kind)
+RecordPlan RecordPlanOf(const BetPlan& plan)
 {
-    switch (kind) {
-    case BetKind::Quinella: return plan.quinellaCodes;
-    case BetKind::Exacta: return plan.exactaCodes;
-    case BetKind::Trifecta: return plan.trifectaCodes;
-    }
-    return {};
+    RecordPlan r{plan.picks, plan.layout, {}};
+    const auto join = [](std::span<const std::string> codes) {
+        std::string all;
+        for (const auto& c : codes)
+            all += c;
+        return all;
+    };
+    r.codes = {join(plan.quinellaCodes), join(plan.exactaCodes), join(plan.trifectaCodes)};
+    return r;
 }
 
 std::vector<RecordRace> LatestOfEachRace(std::vector<RecordRace> races)
@@ -180,7 +189,7 @@ RaceVerdicts JudgeRace(const RecordRace& race)
     v.known = KnowledgeOf(race.runners);
     if (race.plan)
         for (BetKind kind : BetKinds)
-            v.bets[static_cast<size_t>(kind)] = JudgeBet(kind, CodesOf(*race.plan, kind), v.known);
+            v.bets[static_cast<size_t>(kind)] = JudgeBet(kind, race.plan->codes[static_cast<size_t>(kind)], v.known);
     return v;
 }
 

@@ -54,12 +54,20 @@ std::vector<int> TicketHorses(BetKind kind, std::string_view code);
 // runner is known at one of its places, and always when it holds horse 00.
 TicketVerdict JudgeTicket(BetKind kind, std::span<const int> horses, const RaceKnowledge& known);
 
-// A bet type of a plan: none without tickets ("000000" slots are not tickets); void when every
-// ticket is void; otherwise over the tickets that are not void, hit when one hits, miss when all
-// are ruled out, unknown else.
-BetVerdict JudgeBet(BetKind kind, std::span<const std::string> codes, const RaceKnowledge& known);
+// A bet type of a plan, its six-character codes run together: none without tickets ("000000"
+// slots are not tickets); void when every ticket is void; otherwise over the tickets that are not
+// void, hit when one hits, miss when all are ruled out, unknown else.
+BetVerdict JudgeBet(BetKind kind, std::string_view codes, const RaceKnowledge& known);
 
-std::span<const std::string> CodesOf(const BetPlan& plan, BetKind kind);
+// A plan as the record reads it back: the codes of each kind run together, as they are stored,
+// so that thousands of races stay small.
+struct RecordPlan {
+    std::array<int, 6> picks{};
+    BetLayout layout = BetLayout::Standard;
+    std::array<std::string, 3> codes;  // by BetKind
+    bool hasPicks() const { return picks[0] > 0; }
+};
+RecordPlan RecordPlanOf(const BetPlan& plan);
 
 // ---- Over many races -------------------------------------------------------------------------
 
@@ -77,7 +85,7 @@ struct RecordRace {
     std::vector<std::string> types;      // per runner: "SS", "S", "M", "D" or empty
     std::vector<double> totalPoints;     // per runner
     std::vector<int> popularity;         // per runner, 0 none
-    std::optional<BetPlan> plan;         // the plan in the chosen mode
+    std::optional<RecordPlan> plan;      // the plan in the chosen mode
 };
 
 // A race stored twice (a Sunday race on Saturday's card and again on Sunday's) counts once, as

@@ -255,8 +255,8 @@ TEST_F(HistoryStoreTest, RecordRacesJoinOutcomes)
     EXPECT_FALSE(first.runners[0].found);
     ASSERT_TRUE(first.plan);
     EXPECT_EQ(first.plan->layout, BetLayout::SingleAxis);
-    EXPECT_EQ(first.plan->quinellaCodes[0], "010200");
-    EXPECT_EQ(first.plan->quinellaCodes[1], "000000");
+    EXPECT_EQ(first.plan->codes[0].substr(0, 12), "010200000000");
+    EXPECT_EQ(first.plan->codes[2].size(), 360u);
 
     const auto june = store->recordRaces("2024-06-01", "2024-06-30", PlanMode::Standard);
     ASSERT_TRUE(june);

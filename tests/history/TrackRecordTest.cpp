@@ -83,18 +83,21 @@ INSTANTIATE_TEST_SUITE_P(
         TicketCase{"HorseZeroBeforeVoid", E, {0, 9}, {{9, PositionScratched}}, Out}),
     [](const auto& info) { return info.param.name; });
 
-// Code lists as the bet builder fills them.
-std::vector<std::string> codes(std::initializer_list<const char*> used, size_t slots)
+// Code lists as the bet builder fills them, run together as the history keeps them.
+std::string codes(std::initializer_list<const char*> used, size_t slots)
 {
-    std::vector<std::string> list(used.begin(), used.end());
-    list.resize(slots, std::string(UnusedCode));
-    return list;
+    std::string all;
+    for (const char* c : used)
+        all += c;
+    for (size_t i = used.size(); i < slots; ++i)
+        all += UnusedCode;
+    return all;
 }
 
 struct BetCase {
     std::string name;
     BetKind kind;
-    std::vector<std::string> codes;
+    std::string codes;
     std::map<int, int> known;
     BetVerdict expected;
 };
@@ -194,7 +197,7 @@ TEST(SummariseRecord, RatesWithTheirCounts)
         BetPlan plan;
         plan.picks = {1, 2, 3, 0, 0, 0};
         plan.quinellaCodes[0] = "010200";
-        r.plan = plan;
+        r.plan = RecordPlanOf(plan);
         return r;
     };
     const std::vector<RecordRace> races{
