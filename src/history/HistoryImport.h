@@ -9,6 +9,7 @@
 #include "racedata/ArchiveImport.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,16 @@ struct ImportedArchives {
 std::string RecordImportInHistory(const ImportedArchives& archives, const std::filesystem::path& dataFolder,
                                   const RaceDayData& day);
 
+// How a stored day's archives are imported: ImportArchive itself, or the front end's way to it
+// (the command line reaches it through the module that carries the archive library).
+using ArchiveImporter = std::function<Result<ImportResult>(const std::filesystem::path& archive,
+                                                           const std::filesystem::path& dataFolder, RaceDayData& day,
+                                                           const ImportProgress& progress)>;
+
 // Restores a stored day ("YYYY-MM-DD") into the data folder from its archives in History/, by the
-// archive import (which does not record it again), then loads it into day.
+// archive import (told not to record it again), then loads it into day.
 Result<ImportResult> OpenStoredDay(const std::filesystem::path& dataFolder, std::string_view date, RaceDayData& day,
-                                   ImportProgress progress = {});
+                                   const ArchiveImporter& import, ImportProgress progress = {});
 
 struct StoredDays {
     std::vector<StoredDayInfo> days;  // by date

@@ -213,7 +213,7 @@ TEST_F(HistoryImportTest, OpenStoredDayRestoresIt)
     const auto storedBefore = days();
 
     RaceDayData opened;
-    auto r = OpenStoredDay(data(), "2026-12-13", opened);
+    auto r = OpenStoredDay(data(), "2026-12-13", opened, ImportArchive);
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_TRUE(r->hasRaces);
     EXPECT_EQ(opened.raceCount, 3);
@@ -224,11 +224,11 @@ TEST_F(HistoryImportTest, OpenStoredDayRestoresIt)
     EXPECT_EQ(storedAfter[0].importSeq, storedBefore[0].importSeq);
     EXPECT_EQ(storedAfter[0].importedAt, storedBefore[0].importedAt);
 
-    auto missing = OpenStoredDay(data(), "2026-12-27", opened);
+    auto missing = OpenStoredDay(data(), "2026-12-27", opened, ImportArchive);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "2026-12-27のレースデータは履歴にありません。");
     fs::remove(data() / "History" / "hb261213.lzh");
-    auto gone = OpenStoredDay(data(), "2026-12-13", opened);
+    auto gone = OpenStoredDay(data(), "2026-12-13", opened, ImportArchive);
     ASSERT_FALSE(gone);
     EXPECT_NE(gone.error().message.find("hb261213.lzh」が見つかりません。"), std::string::npos) << gone.error().message;
 }
