@@ -196,6 +196,8 @@ void run(const PayPerFileArgs& args, const Context& ctx)
         ImportProgress progress{[&importBar](int percent) { importBar.update(percent < 0 ? 100 : percent); }};
         imported = orFail(ImportArchive(*outcome.lastFile, workFolder, day, progress));
     }
+    if (!imported.historyNotice.empty())
+        std::cerr << imported.historyNotice << '\n';
     std::cout << (imported.hasRaces ? day.raceCount : 0) << '\n';
 }
 
