@@ -6,6 +6,7 @@
 #include "ServiceProcess.h"
 #include "UiTestSupport.h"
 
+#include "ui/EmbeddedBrowser.h"
 #include "ui/uniFraDownload.h"
 #include "ui/uniZypNavi.h"
 
@@ -14,8 +15,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 using namespace marovel;
 using namespace marovel::test;
@@ -43,7 +42,7 @@ private:
         QSignalSpy handled(navi, &TfrmZypNavi::pageHandled);
         if (!handled.wait(20000))
             return nullptr;
-        navi->browser()->page()->runJavaScript(u"document.forms[0].submit(); 1"_qs);
+        navi->browser()->runJavaScript(u"document.forms[0].submit(); 1"_qs, {});
         if (!QTest::qWaitFor([&] { return navi->downloadWindow() != nullptr; }, 20000))
             return nullptr;
         QPointer<TfraDownload> d = navi->downloadWindow();

@@ -6,14 +6,13 @@
 #include "ServiceProcess.h"
 #include "UiTestSupport.h"
 
+#include "ui/EmbeddedBrowser.h"
 #include "ui/uniZypNavi.h"
 
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 using namespace marovel;
 using namespace marovel::test;
@@ -82,8 +81,8 @@ private slots:
         TfrmZypNavi* navi = openOnLoginPage();
         QVERIFY(navi);
         QSignalSpy handled(navi, &TfrmZypNavi::pageHandled);
-        navi->browser()->page()->runJavaScript(
-            u"for(var i=1;i<=4;i++)document.getElementsByName('CARD_NUMBER'+i)[0].value='ZZZZ';document.forms[0].submit();1"_qs);
+        navi->browser()->runJavaScript(
+            u"for(var i=1;i<=4;i++)document.getElementsByName('CARD_NUMBER'+i)[0].value='ZZZZ';document.forms[0].submit();1"_qs, {});
         QTRY_COMPARE_WITH_TIMEOUT(prompter_.questions.size(), 1, 20000);
         QCOMPARE(prompter_.questions.front(),
                  u"このIDでまだ会員登録していない場合は、先に会員登録が必要になります。\r\n\r\n今すぐ登録ページを開きますか？"_qs);
@@ -99,7 +98,7 @@ private slots:
         startMain(6);
         TfrmZypNavi* navi = openOnLoginPage();
         QVERIFY(navi);
-        navi->browser()->page()->runJavaScript(u"document.forms[0].submit(); 1"_qs);
+        navi->browser()->runJavaScript(u"document.forms[0].submit(); 1"_qs, {});
         QTRY_VERIFY_WITH_TIMEOUT(navi->browser()->url().toString().endsWith(u"/zyp/Facade.php?pid=1400"_qs), 20000);
         QTest::qWait(500);
         QCOMPARE(navi->downloadOpenings(), 0);
