@@ -24,7 +24,7 @@ void BM_FetchToFile5MB(benchmark::State& state)
     const marovel::FlatRateClient client("zypdata", "zypdata-pass");
     const std::string address = std::string(service) + "/basic/blob/" + std::to_string(kFileBytes);
     for (auto _ : state) {
-        if (const auto result = client.FetchToFile(address, target); !result) {
+        if (const auto result = client.FetchToFile(address, target, marovel::TransferKind::File); !result) {
             state.SkipWithError(result.error->message.c_str());
             break;
         }

@@ -1,7 +1,7 @@
 // Bringing a race day in: the open dialog, files dropped on the window and the command line all
 // end in ImportArchive, whose progress moves the status-bar gauge.
 
-#include "app/ShellRules.h"
+#include "ui/ShellRules.h"
 #include "app/uniMarovel.h"
 #include "racedata/ArchiveImport.h"
 #include "ui/Prompter.h"

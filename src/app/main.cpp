@@ -1,6 +1,6 @@
 // Program entry: one copy per user, the version window as splash, then the main window.
 
-#include "app/AppFolders.h"
+#include "ui/AppFolders.h"
 #include "app/SingleInstance.h"
 #include "app/uniMarovel.h"
 #include "ui/ShowPainted.h"

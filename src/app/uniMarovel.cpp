@@ -1,7 +1,7 @@
 #include "app/uniMarovel.h"
 
 #include "app/HeaderPanel.h"
-#include "app/ShellRules.h"
+#include "ui/ShellRules.h"
 #include "index/UserOdds.h"
 #include "ui/HintTimes.h"
 #include "racedata/DataFolder.h"
@@ -204,6 +204,13 @@ void TfrmMarovel::closeEvent(QCloseEvent* event)
     saveCompanions();
     const auto store = AppSettings::openStore();
     settings_.write(*store);
+    // Transfers under way stop now, so that the program can end.
+    if (frmZypNavi)
+        frmZypNavi->close();
+    if (frmNinsyo) {
+        frmNinsyo->stopTransfers();
+        frmNinsyo->close();
+    }
     event->accept();
 }
 
@@ -391,10 +398,20 @@ void TfrmMarovel::popupAtPointer(QMenu* menu)
 
 void TfrmMarovel::askPayPerFile()
 {
+    // A login or purchase under way comes forward instead of a second one.
+    if (frmNinsyo) {
+        frmNinsyo->bringForward();
+        return;
+    }
     if (prompter().confirm(this, payPerFileQuestion, ui::Prompter::Buttons::YesAbort) != ui::Prompter::Answer::Yes)
         return;
-    ui::TfrmNinsyo login(*this);
-    login.exec();
+    // Modal but not run in a loop of its own: its download window outlives the login window's
+    // hiding, and nothing waits on this stack for the purchase.
+    auto* login = new ui::TfrmNinsyo(*this);
+    login->setWindowModality(Qt::ApplicationModal);
+    connect(login, &QDialog::finished, login, &QObject::deleteLater);
+    frmNinsyo = login;
+    login->show();
 }
 
 void TfrmMarovel::openAddress(const QUrl& address)
@@ -407,7 +424,12 @@ void TfrmMarovel::openAddress(const QUrl& address)
 
 void TfrmMarovel::OpenZypNavi()
 {
-    // Any earlier navigation window goes first, with its browser and download window.
+    // A download window may be transferring: it comes forward instead of being destroyed.
+    if (frmZypNavi && frmZypNavi->downloadWindow()) {
+        frmZypNavi->bringForward();
+        return;
+    }
+    // Any earlier navigation window still on the login pages goes first, with its browser.
     if (frmZypNavi)
         delete frmZypNavi.data();
     frmZypNavi = new ui::TfrmZypNavi(*this);

@@ -4,12 +4,13 @@
 // it is created and writes them when it closes, and routes every command of its buttons, pop-up
 // menus and shortcuts.
 
-#include "app/AppFolders.h"
-#include "app/AppSettings.h"
+#include "ui/AppFolders.h"
+#include "ui/AppSettings.h"
 #include "bets/PlannedRace.h"
 #include "download/Endpoint.h"
 #include "download/HttpClient.h"
 #include "racedata/RaceDay.h"
+#include "ui/DownloadHost.h"
 
 #include <QMainWindow>
 #include <QMargins>
@@ -33,6 +34,7 @@ class Prompter;
 class RaceGrid;
 class TfrmGraph;
 class TfrmKaime;
+class TfrmNinsyo;
 class TfrmSyosai;
 class TfrmZypNavi;
 }
@@ -48,7 +50,7 @@ struct ShellEnvironment {
     std::function<bool(const QUrl&)> openUrl;  // QDesktopServices::openUrl when empty
 };
 
-class TfrmMarovel : public QMainWindow {
+class TfrmMarovel : public QMainWindow, public ui::DownloadHost {
     Q_OBJECT
 public:
     explicit TfrmMarovel(ShellEnvironment environment, QWidget* parent = nullptr);
@@ -64,7 +66,8 @@ public:
     // The race on display with its bets; null until a race has been shown.
     const PlannedRace* plannedRace() const { return planned_ ? &*planned_ : nullptr; }
     bool hasStarted() const { return started_; }
-    const AppFolders& folders() const { return env_.folders; }
+    const AppFolders& folders() const override { return env_.folders; }
+    QWidget* hostWindow() override { return this; }
     QAction* command(const QString& objectName) const;
     // Printing and the export files.
     OutputCommands* outputCommands() const { return outputs_; }
@@ -79,31 +82,31 @@ public:
     ui::TfrmSyosai* detailWindow() const { return frmSyosai; }
     ui::TfrmKaime* betWindow() const { return frmKaime; }
 
-    void SetShowThirdRun(bool on);
+    void SetShowThirdRun(bool on) override;
     void FitWindowToRace();
     // Copies the endpoint of the stored provider and course when both are set; at creation and
     // after the options window is confirmed.
-    void SelectServiceEndpoint();
-    const ServiceEndpoint& selectedEndpoint() const { return selectedEndpoint_; }
+    void SelectServiceEndpoint() override;
+    const ServiceEndpoint& selectedEndpoint() const override { return selectedEndpoint_; }
     // The data service's deployment (built-in ".invalid" hosts without a deployment file) and the
     // message of a named deployment file that could not be read, for the download commands.
-    const Deployment& deployment() const { return deployment_; }
+    const Deployment& deployment() const override { return deployment_; }
     const std::string& deploymentError() const { return deploymentError_; }
-    AppSettings& settings() { return settings_; }
+    AppSettings& settings() override { return settings_; }
     // The pay-per-file proxy: set in the options window, kept for the run only, never stored.
-    ProxySettings& proxy() { return proxy_; }
+    ProxySettings& proxy() override { return proxy_; }
     // The options window, modal, on the given page (0 display, 1 proxy, 2 account).
-    void OpenOptions(int page = 0);
+    void OpenOptions(int page = 0) override;
     // The message boxes of every window of the program (tests record them instead).
-    ui::Prompter& prompter() const;
+    ui::Prompter& prompter() const override;
     // In the user's own browser; a message tells the address when that fails.
-    void openAddress(const QUrl& address);
+    void openAddress(const QUrl& address) override;
     // The navigation window of the flat-rate download: created on each command, one at a time.
     void OpenZypNavi();
     ui::TfrmZypNavi* naviWindow() const;
     // Imports now, or after the import under way when one runs (its gauge serves the event
     // queue, so a drop or an open can arrive meanwhile).
-    void ImportArchive(const QString& archivePath);
+    void ImportArchive(const QString& archivePath) override;
     // Closes the splash screen when this window first becomes active.
     void setSplash(QWidget* splash) { splash_ = splash; }
     // Rolled up, only a bar under the caption stays; it, the banner and Ctrl+U roll the window
@@ -209,6 +212,7 @@ private:
     OutputCommands* outputs_ = nullptr;
     QPointer<ui::TfrmGraph> frmGraph;
     QPointer<ui::TfrmZypNavi> frmZypNavi;
+    QPointer<ui::TfrmNinsyo> frmNinsyo;  // while the pay-per-file login or its download window is open
     ui::TfrmSyosai* frmSyosai = nullptr;
     ui::TfrmKaime* frmKaime = nullptr;
 };

@@ -7,9 +7,13 @@
 #include "index/IniFile.h"
 #include "racedata/ArchiveImport.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <thread>
 
 // `download pay-per-file`: logs in at the provider, lists the files on offer with their prices or
 // buys the named ones (only with --yes), logs every charge and imports the last file fetched, as
@@ -58,6 +62,51 @@ std::string password(const PayPerFileArgs& args, const IniFile& stored)
     return cipher.empty() ? std::string() : orFail(decryptPayPerFilePassword(cipher));
 }
 
+// Ctrl+C (SIGINT) and SIGTERM end a transfer as the window's cancel does: the running transfer
+// returns and removes its partial file, and the command fails with the usual status.
+volatile std::sig_atomic_t interrupted = 0;
+
+void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+class InterruptGuard {
+public:
+    InterruptGuard()
+    {
+        interrupted = 0;
+        previousInt_ = std::signal(SIGINT, onInterrupt);
+        previousTerm_ = std::signal(SIGTERM, onInterrupt);
+    }
+    ~InterruptGuard()
+    {
+        std::signal(SIGINT, previousInt_ == SIG_ERR ? SIG_DFL : previousInt_);
+        std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
+    }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    void (*previousInt_)(int) = SIG_DFL;
+    void (*previousTerm_)(int) = SIG_DFL;
+};
+
+bool notInterrupted(std::uint64_t, std::uint64_t)
+{
+    return interrupted == 0;
+}
+
+// The wait between attempts, cut short by an interrupt (the next attempt then cancels at once).
+void pauseUnlessInterrupted(std::chrono::milliseconds wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (interrupted == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+constexpr const char* kInterruptedMessage = "ダウンロードを中止しました。";
+
 // settei.txt is removed whatever happens, as when the download window closes.
 struct ConfigRemover {
     fs::path file;
@@ -86,8 +135,9 @@ void run(const PayPerFileArgs& args, const Context& ctx)
                                     ? fs::path(*stored.value("Data", "Dir"))
                                     : workFolder / "ZYP";
     const ConfigRemover remover{workFolder / kPayPerFileConfigName};
-    auto listing =
-        orFail(PayPerFileLogInAndList(account, deployment.payPerFileConfig, workFolder, saveFolder, settings));
+    std::optional<InterruptGuard> interrupts(std::in_place);
+    auto listing = orFail(PayPerFileLogInAndList(account, deployment.payPerFileConfig, workFolder, saveFolder, settings,
+                                                 pauseUnlessInterrupted, notInterrupted));
     std::cout << listing.memberText << '\n';
 
     if (args.list) {
@@ -117,8 +167,9 @@ void run(const PayPerFileArgs& args, const Context& ctx)
     callbacks.progress = [&bar](std::uint64_t got, std::uint64_t size) {
         if (bar && size > 0)
             bar->update(static_cast<int>(std::min<std::uint64_t>(100, got * 100 / size)));
-        return true;
+        return interrupted == 0;
     };
+    callbacks.pause = pauseUnlessInterrupted;
     callbacks.retryAgain = [](const CatalogueEntry&, const std::string& q) {
         std::cerr << q << " (--yes)\n";
         return true;
@@ -132,6 +183,10 @@ void run(const PayPerFileArgs& args, const Context& ctx)
         std::cerr << outcome.logError->message << '\n';
     if (outcome.error)
         throw Failure{outcome.error->message};
+    if (interrupted != 0)
+        throw Failure{kInterruptedMessage};
+    // The import is safe against a kill at any moment; from here on an interrupt ends the process.
+    interrupts.reset();
     if (!outcome.lastFile || !fs::exists(*outcome.lastFile))
         return;
     RaceDayData day;
@@ -141,6 +196,8 @@ void run(const PayPerFileArgs& args, const Context& ctx)
         ImportProgress progress{[&importBar](int percent) { importBar.update(percent < 0 ? 100 : percent); }};
         imported = orFail(ImportArchive(*outcome.lastFile, workFolder, day, progress));
     }
+    if (!imported.historyNotice.empty())
+        std::cerr << imported.historyNotice << '\n';
     std::cout << (imported.hasRaces ? day.raceCount : 0) << '\n';
 }
 

@@ -38,6 +38,8 @@ void importArchive(const std::string& archive, const Context& ctx)
         ImportProgress progress{[&bar](int percent) { bar.update(percent < 0 ? 100 : percent); }};
         result = orFail(runImport(archive, ctx, day, progress));
     }
+    if (!result.historyNotice.empty())
+        std::cerr << result.historyNotice << '\n';
     if (const std::string dropped = DroppedLinesMessage(day); result.raceDayLoaded && !dropped.empty())
         std::cerr << dropped << '\n';
     std::cout << (result.hasRaces ? day.raceCount : 0) << '\n';

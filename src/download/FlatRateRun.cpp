@@ -12,8 +12,11 @@ Result<FlatRateCatalogue> LoadFlatRateCatalogue(const FlatRateClient& client, co
                                                 const fs::path& workFile, const FlatRateOptions& options,
                                                 std::string_view failureMessage, TransferProgress progress)
 {
-    if (!client.FetchToFile(configAddress, workFile, std::move(progress)))
-        return std::unexpected(Error{ErrorCode::Network, std::string(failureMessage)});
+    if (const HttpResult fetched = client.FetchToFile(configAddress, workFile, std::move(progress)); !fetched) {
+        if (fetched.error->code == ErrorCode::Cancelled)
+            return std::unexpected(Error{ErrorCode::Cancelled, std::string(failureMessage)});
+        return std::unexpected(Error{ErrorCode::Network, std::string(failureMessage) + "\r\n" + fetched.error->message});
+    }
     auto config = IniFile::read(workFile);
     std::error_code ec;
     fs::remove(workFile, ec);
@@ -43,19 +46,24 @@ std::vector<fs::path> FlatRateDownload(std::vector<CatalogueEntry>& entries, con
             cb.starting(i);
         const fs::path local = folder / entry.name;
         FetchResult result;
+        std::string reason;
         if (!IsPlainFileName(entry.name)) {
             result = FetchResult::Failed;  // a name from the server may not leave its folder
+            reason = entry.name + "は保存できないファイル名です。";
         } else if (!overwrite && fs::exists(local, ec)) {
             result = FetchResult::AlreadyThere;
-        } else if (client.FetchToFile(entry.address, local, cb.progress)) {
+        } else if (const HttpResult got = client.FetchToFile(entry.address, local, cb.progress)) {
             result = FetchResult::Fetched;
             fetched.push_back(local);
+        } else if (got.error->code == ErrorCode::Cancelled) {
+            break;
         } else {
             result = FetchResult::Failed;
+            reason = got.error->message;
         }
         entry.checked = false;
         if (cb.finished)
-            cb.finished(i, result);
+            cb.finished(i, result, reason);
         if (cb.advanced)
             cb.advanced();
     }

@@ -19,7 +19,9 @@ namespace marovel {
 inline constexpr const char* kFlatRateConfigName = "settei.tmp";
 
 // Fetches the configuration into workFile, builds the catalogue and removes workFile again
-// (also when building failed). failureMessage is the error when the configuration cannot be fetched.
+// (also when building failed). When the configuration cannot be fetched the error is
+// failureMessage followed by the transfer's reason on a line of its own; a transfer stopped
+// through progress fails with ErrorCode::Cancelled.
 Result<FlatRateCatalogue> LoadFlatRateCatalogue(const FlatRateClient& client, const std::string& configAddress,
                                                 const std::filesystem::path& workFile, const FlatRateOptions& options,
                                                 std::string_view failureMessage, TransferProgress progress = {});
@@ -30,13 +32,15 @@ enum class FetchResult { Fetched = 0, Failed = 1, AlreadyThere = 2 };
 struct FlatRateRunCallbacks {
     std::function<void(std::size_t row)> starting;                  // before a row's file is fetched
     TransferProgress progress;
-    std::function<void(std::size_t row, FetchResult)> finished;     // the row is unticked now
+    // The row is unticked now; reason says why a Failed row failed (empty otherwise).
+    std::function<void(std::size_t row, FetchResult, const std::string& reason)> finished;
     std::function<void(const std::string& message)> folderMissing;  // the row stays ticked
     std::function<void()> advanced;                                  // one ticked row handled
 };
 
 // Walks the ticked entries in catalogue order. overwrite false keeps a file already there.
-// Returns the local paths fetched, in fetch order.
+// Returns the local paths fetched, in fetch order. A transfer stopped through progress ends the
+// walk: its row stays ticked and gets no result.
 std::vector<std::filesystem::path> FlatRateDownload(std::vector<CatalogueEntry>& entries, const FlatRateClient& client,
                                                      bool overwrite, const FlatRateRunCallbacks& callbacks);
 

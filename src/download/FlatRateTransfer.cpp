@@ -8,6 +8,12 @@ namespace marovel {
 HttpResult FlatRateClient::FetchToFile(const std::string& address, const std::filesystem::path& localPath,
                                        TransferProgress progress) const
 {
+    return FetchToFile(address, localPath, TransferKindOf(localPath), std::move(progress));
+}
+
+HttpResult FlatRateClient::FetchToFile(const std::string& address, const std::filesystem::path& localPath,
+                                       TransferKind kind, TransferProgress progress) const
+{
     HttpRequest req;
     req.address = address;
     req.basicAuth = true;
@@ -15,6 +21,7 @@ HttpResult FlatRateClient::FetchToFile(const std::string& address, const std::fi
     req.password = password_;
     req.options = options_;
     req.progress = std::move(progress);
+    req.kind = kind;
     return HttpFetchFile(req, localPath);
 }
 

@@ -26,7 +26,11 @@ public:
 
     // GET with basic authentication, keep-alive and redirects, through the environment's proxy; a
     // final status of 300 or more fails. The file is replaced only when the whole body arrived.
+    // A local name that is one of the service's data files is fetched as an archive (the archive
+    // cap and header check), any other (the configuration) as a text.
     HttpResult FetchToFile(const std::string& address, const std::filesystem::path& localPath,
+                           TransferProgress progress = {}) const;
+    HttpResult FetchToFile(const std::string& address, const std::filesystem::path& localPath, TransferKind kind,
                            TransferProgress progress = {}) const;
 
 private:

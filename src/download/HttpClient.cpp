@@ -1,15 +1,20 @@
 #include "download/HttpClient.h"
 
+#include "download/DataFileKind.h"
 #include "racedata/FileIo.h"
+#include "racedata/OwnerProcess.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <atomic>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 namespace marovel {
@@ -30,29 +35,60 @@ struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+FileHandle createFile(const fs::path& path)
+{
+#ifdef _WIN32
+    return FileHandle(_wfopen(path.c_str(), L"wb"));
+#else
+    return FileHandle(std::fopen(path.c_str(), "wb"));
+#endif
+}
+
 // Where the body goes and what the callbacks learnt while it came.
 struct TransferState {
     std::string* text = nullptr;
-    std::ofstream* file = nullptr;
-    bool writeFailed = false;
+    std::FILE* file = nullptr;
+    std::error_code writeError;
     bool cancelled = false;
     bool timedOut = false;
+    bool deadlinePassed = false;
+    bool tooLarge = false;
+    std::uint64_t limit = 0;
+    std::chrono::milliseconds deadline{0};
+    std::uint64_t received = 0;
+    std::string head; // the first bytes, to recognise an archive
     const HttpRequest* request = nullptr;
     curl_off_t lastReceived = -1;
-    std::chrono::steady_clock::time_point lastChange = std::chrono::steady_clock::now();
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastChange = start;
 };
+
+constexpr size_t kHeadBytes = 8;
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
     auto& st = *static_cast<TransferState*>(user);
     const size_t n = size * count;
+    // Counted here too: the size cap of libcurl holds only for a size the server announced.
+    if (n > st.limit - st.received) {
+        st.tooLarge = true;
+        return 0;
+    }
+    st.received += n;
+    if (st.head.size() < kHeadBytes)
+        st.head.append(data, std::min(n, kHeadBytes - st.head.size()));
     if (st.text) {
         st.text->append(data, n);
         return n;
     }
-    st.file->write(data, static_cast<std::streamsize>(n));
-    if (!*st.file) {
-        st.writeFailed = true;
+    errno = 0;
+    if (std::fwrite(data, 1, n, st.file) != n) {
+        st.writeError = lastSystemError();
         return 0;
     }
     return n;
@@ -69,12 +105,25 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
         st.timedOut = true;
         return 1;
     }
+    if (st.deadline.count() > 0 && clock - st.start > st.deadline) {
+        st.deadlinePassed = true;
+        return 1;
+    }
     if (st.request->progress &&
         !st.request->progress(static_cast<std::uint64_t>(now), static_cast<std::uint64_t>(total > 0 ? total : 0))) {
         st.cancelled = true;
         return 1;
     }
     return 0;
+}
+
+std::string sizeText(std::uint64_t bytes)
+{
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0)
+        return std::to_string(bytes >> 20) + " MB";
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return std::to_string(bytes >> 10) + " KB";
+    return std::to_string(bytes) + " バイト";
 }
 
 // Adds the extra CA to the store that libcurl's OpenSSL context already holds, so that the
@@ -91,10 +140,23 @@ CURLcode addExtraCa(CURL*, void* sslContext, void* user)
     return ok == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
-std::string describeFailure(CURLcode code, const TransferState& st, long status, const std::string& address)
+std::string describeFailure(CURLcode code, const TransferState& st, long status, bool connected,
+                            const std::string& address)
 {
-    if (st.timedOut || code == CURLE_OPERATION_TIMEDOUT)
+    if (st.timedOut)
         return "サーバーから応答がないため、転送を中止しました: " + address;
+    if (st.deadlinePassed)
+        return "転送に時間がかかりすぎたため、中止しました: " + address;
+    if (st.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return "サーバーから届いたデータが大きすぎるため、転送を中止しました(上限 " + sizeText(st.limit) +
+               "): " + address;
+    if (code == CURLE_OPERATION_TIMEDOUT) {
+        if (!connected)
+            return "サーバーに接続できませんでした: " + address;
+        // Only the low-speed limit ends a connected transfer with this code.
+        return st.received == 0 ? "サーバーから応答がないため、転送を中止しました: " + address
+                                : "サーバーからの転送が遅すぎるため、中止しました: " + address;
+    }
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -140,6 +202,11 @@ HttpResult perform(const HttpRequest& req, TransferState& st)
     curl_easy_setopt(h, CURLOPT_MAXREDIRS, 15L);
     curl_easy_setopt(h, CURLOPT_TCP_KEEPALIVE, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(req.options.connectTimeout.count()));
+    if (req.options.lowSpeedBytes > 0 && req.options.lowSpeedTime.count() > 0) {
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(req.options.lowSpeedBytes));
+        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(req.options.lowSpeedTime.count()));
+    }
+    curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(st.limit));
     curl_easy_setopt(h, CURLOPT_HTTP_VERSION, req.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     if (req.method == HttpRequest::Method::EmptyPost) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
@@ -188,22 +255,41 @@ HttpResult perform(const HttpRequest& req, TransferState& st)
     const CURLcode code = curl_easy_perform(h);
     HttpResult result;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.status);
+    double connectTime = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME, &connectTime);
+    const bool connected = connectTime > 0 || result.status != 0;
     char* effective = nullptr;
     curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective);
     const std::string address = RedactAddress(effective ? effective : req.address);
     if (st.cancelled)
         result.error = Error{ErrorCode::Cancelled, "ダウンロードを中止しました。"};
-    else if (code != CURLE_OK || result.status >= 300 || result.status == 0)
-        result.error = Error{ErrorCode::Network, describeFailure(code, st, result.status, address)};
+    else if (code != CURLE_OK || result.status >= 300 || result.status == 0) {
+        result.failedByStatus = code == CURLE_OK && result.status >= 300;
+        result.error = Error{ErrorCode::Network, describeFailure(code, st, result.status, connected, address)};
+    }
     return result;
 }
 
-fs::path temporaryBeside(const fs::path& target)
+constexpr std::string_view kPartMark = ".part";
+
+// The owner's process id of a part file name ("." + name + ".part" + id + "_" + counter), or
+// nothing when the name is not one.
+std::optional<std::uint64_t> partFileOwner(std::string_view name)
 {
-    static std::atomic<unsigned> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count() % 1000000;
-    return target.parent_path() /
-           ("." + utf8Name(target.filename()) + ".part" + std::to_string(stamp) + "_" + std::to_string(counter++));
+    if (!name.starts_with('.'))
+        return std::nullopt;
+    const auto mark = name.rfind(kPartMark);
+    if (mark == std::string_view::npos || mark < 2)
+        return std::nullopt;
+    const auto rest = name.substr(mark + kPartMark.size());
+    const auto underscore = rest.find('_');
+    const auto digits = [](std::string_view t) {
+        return !t.empty() && t.size() <= 19 && std::ranges::all_of(t, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (underscore == std::string_view::npos || !digits(rest.substr(0, underscore)) ||
+        !digits(rest.substr(underscore + 1)))
+        return std::nullopt;
+    return std::stoull(std::string(rest.substr(0, underscore)));
 }
 
 } // namespace
@@ -220,30 +306,91 @@ std::string RedactAddress(std::string_view address)
     return std::string(address.substr(0, start)) + std::string(address.substr(start + at + 1));
 }
 
+fs::path PartFileFor(const fs::path& target)
+{
+    static std::atomic<unsigned> counter{0};
+    return target.parent_path() / ("." + utf8Name(target.filename()) + std::string(kPartMark) +
+                                   std::to_string(currentProcessId()) + "_" + std::to_string(counter++));
+}
+
+std::size_t RemoveStalePartFiles(const fs::path& folder)
+{
+    const auto self = currentProcessId();
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const auto owner = partFileOwner(utf8Name(it->path().filename()));
+        std::error_code ignored;
+        // The own process's files belong to transfers still running in it.
+        if (!owner || *owner == self || processIsRunning(*owner) || !it->is_regular_file(ignored))
+            continue;
+        if (fs::remove(it->path(), ignored))
+            ++removed;
+    }
+    return removed;
+}
+
+TransferKind TransferKindOf(const fs::path& localPath)
+{
+    // Only whether the name is recognised matters here, not its date.
+    const auto kind = ClassifyDataFile(utf8Name(localPath.filename()), YearMonth{2000, 1});
+    return kind.recognised ? TransferKind::Archive : TransferKind::Text;
+}
+
+bool LooksLikeArchive(std::string_view head)
+{
+    const bool lzh = head.size() >= 7 && head.substr(2, 3) == "-lh" && head[6] == '-';
+    return lzh || head.starts_with(std::string_view("PK\x03\x04", 4));
+}
+
 HttpResult HttpFetchText(const HttpRequest& request, std::string& body)
 {
     body.clear();
     TransferState st;
     st.text = &body;
-    return perform(request, st);
+    st.limit = request.options.textLimit;
+    st.deadline = request.options.textDeadline;
+    auto result = perform(request, st);
+    // Only an answer the server gave as a failure keeps its body (a status page); a body that was
+    // cut, too large or too slow is not kept.
+    if (result.error && !result.failedByStatus)
+        body.clear();
+    return result;
 }
 
 HttpResult HttpFetchFile(const HttpRequest& request, const fs::path& target)
 {
-    const fs::path temp = temporaryBeside(target);
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    RemoveStalePartFiles(folder);
+    const fs::path temp = PartFileFor(target);
     HttpResult result;
+    TransferState st;
     {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        errno = 0;
+        FileHandle out = createFile(temp);
         if (!out)
-            return {0, Error{ErrorCode::Io, writeErrorMessage(target)}};
-        TransferState st;
-        st.file = &out;
+            return {0, Error{ErrorCode::Io, writeErrorMessage(target, lastSystemError())}};
+        st.file = out.get();
+        st.limit = request.kind == TransferKind::Text ? request.options.textLimit : request.options.fileLimit;
+        st.deadline = request.kind == TransferKind::Text ? request.options.textDeadline : request.options.fileDeadline;
         result = perform(request, st);
-        if (st.writeFailed)
-            result.error = Error{ErrorCode::Io, writeErrorMessage(target)};
-        out.close();
-        if (!result.error && !out)
-            result.error = Error{ErrorCode::Io, writeErrorMessage(target)};
+        if (st.writeError)
+            result.error = Error{ErrorCode::Io, writeErrorMessage(target, st.writeError)};
+        errno = 0;
+        const bool flushed = std::fflush(out.get()) == 0;
+        const auto flushError = lastSystemError();
+        errno = 0;
+        const bool closed = std::fclose(out.release()) == 0;
+        const auto closeError = lastSystemError();
+        if (!result.error && (!flushed || !closed))
+            result.error = Error{ErrorCode::Io, writeErrorMessage(target, !flushed ? flushError : closeError)};
+    }
+    // A page or an empty answer where an archive belongs is not an archive bought.
+    if (!result.error && request.kind == TransferKind::Archive && !LooksLikeArchive(st.head)) {
+        const std::string address = RedactAddress(request.address);
+        result.error = Error{ErrorCode::Network,
+                             st.received == 0 ? "サーバーから届いたデータが空でした: " + address
+                                              : "サーバーから届いたデータが圧縮ファイルではありません: " + address};
     }
     if (!result.error) {
         if (auto moved = replaceFile(temp, target); !moved)

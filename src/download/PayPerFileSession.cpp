@@ -1,9 +1,9 @@
 #include "download/PayPerFileSession.h"
 
 #include "download/ChargeLog.h"
-#include "racedata/FileIo.h"
 #include "index/IniFile.h"
 #include "racedata/Cp932.h"
+#include "racedata/FileIo.h"
 #include "racedata/LocalTime.h"
 #include "racedata/ZypHen.h"
 
@@ -22,31 +22,58 @@ void pauseFor(const PauseFunction& pause, std::chrono::milliseconds wait)
         std::this_thread::sleep_for(wait);
 }
 
+// Only the answer of a server that looked at the credentials is a refusal with nothing to add.
+bool isRefusal(const HttpResult& result)
+{
+    return result.failedByStatus && result.status >= 400 && result.status < 500;
+}
+
 } // namespace
+
+std::string WithReason(std::string_view text, const std::optional<Error>& reason)
+{
+    std::string out(text);
+    if (reason && !reason->message.empty())
+        out += "\r\n\r\n" + reason->message;
+    return out;
+}
 
 Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& account, const std::string& configAddress,
                                                  const fs::path& workFolder, const fs::path& saveFolder,
-                                                 const PayPerFileSettings& settings, const PauseFunction& pause)
+                                                 const PayPerFileSettings& settings, const PauseFunction& pause,
+                                                 const TransferProgress& progress)
 {
     const fs::path configFile = workFolder / kPayPerFileConfigName;
-    bool fetched = false;
-    for (int attempt = 1; attempt <= kPayPerFileAttempts && !fetched; ++attempt) {
-        fetched = static_cast<bool>(PayPerFileGet(kProviderBiglobe, "", configFile, configAddress, "", settings));
-        if (!fetched && attempt < kPayPerFileAttempts)
+    HttpResult fetched;
+    for (int attempt = 1; attempt <= kPayPerFileAttempts; ++attempt) {
+        fetched =
+            PayPerFileGet(kProviderBiglobe, "", configFile, configAddress, "", settings, TransferKind::Text, progress);
+        if (fetched || fetched.error->code == ErrorCode::Cancelled)
+            break;
+        if (attempt < kPayPerFileAttempts)
             pauseFor(pause, std::chrono::milliseconds(1000));
     }
-    if (!fetched)
-        return fail(ErrorCode::Network, "コルヴァンOnLineの設定ファイルが取得できませんでした。\r\n\r\n"
-                                        "もう一度認証をやり直してください。");
+    if (!fetched) {
+        if (fetched.error->code == ErrorCode::Cancelled)
+            return std::unexpected(*fetched.error);
+        return fail(ErrorCode::Network, WithReason("コルヴァンOnLineの設定ファイルが取得できませんでした。\r\n\r\n"
+                                                   "もう一度認証をやり直してください。",
+                                                   fetched.error));
+    }
     auto config = IniFile::read(configFile);
     if (!config)
         return std::unexpected(config.error());
 
-    const auto text = PayPerFileGetText(account.provider, account.user,
-                                        membershipCheckAddress(*config, account.provider), account.password, settings);
+    HttpResult check;
+    const auto text =
+        PayPerFileGetText(account.provider, account.user, membershipCheckAddress(*config, account.provider),
+                          account.password, settings, check, progress);
+    if (check.error && check.error->code == ErrorCode::Cancelled)
+        return std::unexpected(*check.error);
     const auto member = EvaluateMembership(account.provider, text);
     if (!member)
-        return fail(ErrorCode::Network, "認証できませんでした。ユーザーIDとパスワードをお確かめください。");
+        return fail(ErrorCode::Network, WithReason("認証できませんでした。ユーザーIDとパスワードをお確かめください。",
+                                                   isRefusal(check) ? std::nullopt : check.error));
 
     PayPerFileListing listing;
     listing.member = *member;
@@ -88,25 +115,38 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
             callbacks.starting(row);
         const std::string address = row.address + row.name;
         const fs::path local = saveFolder / row.name;
+        HttpResult last;
         const auto attempt = [&] {
-            return static_cast<bool>(PayPerFileGet(account.provider, account.user, local, address, account.password,
-                                                   settings, callbacks.progress));
+            last = PayPerFileGet(account.provider, account.user, local, address, account.password, settings,
+                                 TransferKind::Archive, callbacks.progress);
+            return static_cast<bool>(last);
         };
+        const auto cancelled = [&] { return last.error && last.error->code == ErrorCode::Cancelled; };
         bool done = false;
-        for (int n = 1; n <= kPayPerFileAttempts && !done; ++n) {
+        for (int n = 1; n <= kPayPerFileAttempts && !done && !cancelled(); ++n) {
             done = attempt();
-            if (!done && n < kPayPerFileAttempts)
+            if (!done && !cancelled() && n < kPayPerFileAttempts)
                 pauseFor(callbacks.pause, std::chrono::milliseconds(1000));
+        }
+        if (cancelled()) {
+            outcome.error = last.error;
+            return outcome;
         }
         if (!done) {
             const std::string failed = row.name + "がダウンロードできませんでした。" + "\r\n\r\n";
-            if (!callbacks.retryAgain || !callbacks.retryAgain(row, failed + "再度ダウンロードを試みますか？")) {
+            if (!callbacks.retryAgain ||
+                !callbacks.retryAgain(row, WithReason(failed + "再度ダウンロードを試みますか？", last.error))) {
                 // The member said no: the run ends without a further message.
                 outcome.error = Error{ErrorCode::Cancelled, row.name + "がダウンロードできませんでした。"};
                 return outcome;
             }
             if (!attempt()) {
-                outcome.error = Error{ErrorCode::Network, failed + "間をあけて再度ダウンロードを試みてください。"};
+                if (cancelled())
+                    outcome.error = last.error;
+                else
+                    outcome.error =
+                        Error{ErrorCode::Network,
+                              WithReason(failed + "間をあけて再度ダウンロードを試みてください。", last.error)};
                 return outcome;
             }
         }

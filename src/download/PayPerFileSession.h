@@ -21,6 +21,9 @@ namespace marovel {
 inline constexpr const char* kPayPerFileConfigName = "settei.txt";
 inline constexpr int kPayPerFileAttempts = 3;
 
+// The fixed text of a message, then a blank line and the transfer's own reason.
+std::string WithReason(std::string_view text, const std::optional<Error>& reason);
+
 // Waits between attempts; a window serves its events meanwhile. The default sleeps.
 using PauseFunction = std::function<void(std::chrono::milliseconds)>;
 
@@ -37,11 +40,14 @@ struct PayPerFileListing {
 };
 
 // Logs in and lists. workFolder receives settei.txt (the caller removes it when done); saveFolder
-// is where bought files go, so that files already there are not offered again.
+// is where bought files go, so that files already there are not offered again. A failure message
+// is the fixed text, followed after a blank line by the transfer's reason when there was one (a
+// refused login has none); progress returning false cancels (ErrorCode::Cancelled, no retry).
 Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& account, const std::string& configAddress,
                                                  const std::filesystem::path& workFolder,
                                                  const std::filesystem::path& saveFolder,
-                                                 const PayPerFileSettings& settings, const PauseFunction& pause = {});
+                                                 const PayPerFileSettings& settings, const PauseFunction& pause = {},
+                                                 const TransferProgress& progress = {});
 
 // What the purchase run needs from its front end.
 struct PurchaseCallbacks {
@@ -60,7 +66,9 @@ struct PurchaseOutcome {
 
 // Fetches the ticked rows from the last to the first, up to three attempts each (a fourth when
 // retryAgain says so). Every bought file is logged and its row removed from rows. A row whose
-// name is not a plain file name ends the run before anything of it is fetched.
+// name is not a plain file name ends the run before anything of it is fetched. The retry question
+// and the final failure carry the last attempt's reason after the fixed text; a cancelled
+// transfer ends the run at once with ErrorCode::Cancelled.
 PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayPerFileAccount& account,
                                    const std::string& memberText, const std::filesystem::path& saveFolder,
                                    const std::filesystem::path& chargeLog, const PayPerFileSettings& settings,

@@ -44,14 +44,23 @@ std::string NormaliseLineEnds(std::string_view text)
 std::string PayPerFileGetText(const std::string& provider, const std::string& user, const std::string& address,
                               const std::string& password, const PayPerFileSettings& settings)
 {
+    HttpResult ignored;
+    return PayPerFileGetText(provider, user, address, password, settings, ignored);
+}
+
+std::string PayPerFileGetText(const std::string& provider, const std::string& user, const std::string& address,
+                              const std::string& password, const PayPerFileSettings& settings, HttpResult& result,
+                              TransferProgress progress)
+{
     auto req = PayPerFileRequest(provider, address, settings);
     req.basicAuth = !user.empty() && !password.empty();
     req.user = user;
     req.password = password;
+    req.progress = std::move(progress);
     std::string body;
-    const auto result = HttpFetchText(req, body);
+    result = HttpFetchText(req, body);
     if (!result)
-        return std::to_string(result.status) + "\r\n";
+        return std::to_string(result.failedByStatus ? result.status : 0) + "\r\n";
     return NormaliseLineEnds(body);
 }
 
@@ -59,13 +68,22 @@ HttpResult PayPerFileGet(const std::string& provider, const std::string& user, c
                          const std::string& address, const std::string& password, const PayPerFileSettings& settings,
                          TransferProgress progress)
 {
+    return PayPerFileGet(provider, user, localPath, address, password, settings, TransferKindOf(localPath),
+                         std::move(progress));
+}
+
+HttpResult PayPerFileGet(const std::string& provider, const std::string& user, const std::filesystem::path& localPath,
+                         const std::string& address, const std::string& password, const PayPerFileSettings& settings,
+                         TransferKind kind, TransferProgress progress)
+{
     auto req = PayPerFileRequest(provider, address, settings);
-    req.basicAuth = true;  // empty user and password included
+    req.basicAuth = true; // empty user and password included
     req.user = user;
     req.password = password;
     if (provider == kProviderNifty)
         req.method = HttpRequest::Method::EmptyPost;
     req.progress = std::move(progress);
+    req.kind = kind;
     return HttpFetchFile(req, localPath);
 }
 

@@ -6,6 +6,10 @@
 #include "racedata/FileIo.h"
 #include "racedata/ImportCommit.h"
 
+#ifdef MAROVEL_HISTORY
+#include "history/HistoryImport.h"
+#endif
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -160,7 +164,8 @@ Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& 
     std::error_code ec;
     if (!fs::is_regular_file(archiveFile, ec))
         return fail(ErrorCode::Io, "ファイルを開けません: " + utf8Name(archiveFile.filename()));
-    if (!holdsRaceDayFile(ListArchiveMembers(archiveFile)))
+    const std::vector<std::string> members = ListArchiveMembers(archiveFile);
+    if (!holdsRaceDayFile(members))
         return fail(ErrorCode::NotDataArchive, std::string(NoDataMessage));
     fs::create_directories(dataFolder, ec);
     // Held to the end: a second import waits, and nobody reads a half-committed day.
@@ -173,8 +178,11 @@ Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& 
 
     ArchiveExtractor extractor(staging.newFiles(), progress.onProgress, dataFolder);
     extractor.extract(archiveFile);
-    if (const auto odds = companionOddsArchive(archiveFile); odds && !fs::equivalent(*odds, archiveFile, ec))
+    ImportResult result;
+    if (const auto odds = companionOddsArchive(archiveFile); odds && !fs::equivalent(*odds, archiveFile, ec)) {
         extractor.extract(*odds);
+        result.oddsArchive = *odds;
+    }
     if (progress.onProgress)
         progress.onProgress(-1);
     if (!extractor.errors().empty())
@@ -190,9 +198,17 @@ Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& 
     if (auto r = commitStaging(staging, dataFolder, removals); !r)
         return std::unexpected(r.error());
 
-    ImportResult result;
     result.raceDayLoaded = LoadDataSet(day, dataFolder);
     result.hasRaces = day.raceCount > 0;
+#ifdef MAROVEL_HISTORY
+    // After the commit and still under the lock: whatever happens to the history, the day is in.
+    if (progress.keepInHistory) {
+        const bool isCard = std::ranges::any_of(members, [](const std::string& n) { return n.starts_with("zyp_uma."); });
+        ImportedArchives kept{isCard ? archiveFile : fs::path(), isCard ? result.oddsArchive : archiveFile};
+        if (result.raceDayLoaded || !isCard)
+            result.historyNotice = RecordImportInHistory(kept, dataFolder, day);
+    }
+#endif
     return result;
 }
 

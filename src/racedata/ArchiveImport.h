@@ -24,11 +24,18 @@ struct ImportProgress {
     std::function<void(int percent)> onProgress;
     // How long to wait for another import into the same data folder to end.
     std::chrono::milliseconds lockWait = DataFolderWait;
+    // Record the imported day in the history (where the build has one); off when a stored day
+    // is opened again.
+    bool keepInHistory = true;
 };
 
 struct ImportResult {
     bool raceDayLoaded = false;  // LoadDataSet read a race card
     bool hasRaces = false;       // at least one race to show (race 0)
+    std::filesystem::path oddsArchive;  // the companion forecast-odds archive extracted too, if any
+    // The day was imported, but the history could not keep it (or was set aside as damaged): the
+    // front end shows this as a warning (status bar, standard error).
+    std::string historyNotice;
 };
 
 // The whole import: member-name check, extraction of the archive and its companion forecast-odds

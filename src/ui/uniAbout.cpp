@@ -1,6 +1,6 @@
 #include "ui/uniAbout.h"
 
-#include "app/ShellRules.h"
+#include "ui/ShellRules.h"
 #include "ui/Artwork.h"
 #include "ui/WindowShape.h"
 

@@ -1,9 +1,10 @@
 #include "ui/uniDownload.h"
 
-#include "app/uniMarovel.h"
 #include "download/ChargeLog.h"
-#include "ui/OffThread.h"
+#include "download/FlatRateTransfer.h"
+#include "ui/DownloadHost.h"
 #include "ui/Prompter.h"
+#include "ui/WindowWorker.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -13,12 +14,14 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <thread>
+#include <memory>
 
 namespace marovel::ui {
 
@@ -29,13 +32,15 @@ QString qs(const std::string& text) { return QString::fromStdString(text); }
 const QString folderTitle = u"ZYPデータの保存先フォルダを指定してください"_qs;
 const QString listReady = u"ダウンロードしたいファイルにチェックをしてOKボタンを押してください"_qs;
 const QString listEmpty = u"現在ダウンロードできるファイルはありません"_qs;
+const QString cancelText = u"キャンセル(&C)"_qs;
+const QString stopText = u"中止(&C)"_qs;
 
 enum Column { NameColumn, KindColumn, PriceColumn, PathColumn };
 
 }  // namespace
 
-TfrmDownload::TfrmDownload(TfrmMarovel& mainWindow, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(mainWindow)
+TfrmDownload::TfrmDownload(DownloadHost& host, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(host), worker_(new WindowWorker(this))
 {
     setObjectName(u"frmDownload"_qs);
     setWindowTitle(u"ZYPデータのダウンロード"_qs);
@@ -69,11 +74,13 @@ TfrmDownload::TfrmDownload(TfrmMarovel& mainWindow, QWidget* parent)
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
     Gauge1->hide();
+    lblTransfer = new QLabel(this);
+    lblTransfer->setObjectName(u"lblTransfer"_qs);
     btnOK = new QPushButton(u"&OK"_qs, this);
     btnOK->setObjectName(u"btnOK"_qs);
     btnOK->setDefault(true);
     btnOK->setEnabled(false);
-    btnCancel = new QPushButton(u"キャンセル(&C)"_qs, this);
+    btnCancel = new QPushButton(cancelText, this);
     btnCancel->setObjectName(u"btnCancel"_qs);
 
     auto* folder = new QHBoxLayout;
@@ -82,6 +89,7 @@ TfrmDownload::TfrmDownload(TfrmMarovel& mainWindow, QWidget* parent)
     folder->addWidget(btnDir);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(lblDownFile, 1);
+    buttons->addWidget(lblTransfer);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
@@ -101,10 +109,15 @@ TfrmDownload::TfrmDownload(TfrmMarovel& mainWindow, QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &TfrmDownload::reject);
     connect(sListView1, &QTreeWidget::itemChanged, this, &TfrmDownload::updateOK);
     connect(txtDir, &QLineEdit::textChanged, this, &TfrmDownload::updateOK);
+    transferTimer_ = new QTimer(this);
+    transferTimer_->setInterval(200);
+    connect(transferTimer_, &QTimer::timeout, this, &TfrmDownload::showTransfer);
 }
 
 TfrmDownload::~TfrmDownload()
 {
+    // The worker's job refers to this window: it ends before anything of the window goes.
+    worker_->stop();
     // Also after a failed log-in, when the window never opened.
     std::error_code ec;
     std::filesystem::remove(main_.folders().dataFolder / kPayPerFileConfigName, ec);
@@ -118,26 +131,82 @@ PayPerFileSettings TfrmDownload::transferSettings() const
     return settings;
 }
 
-bool TfrmDownload::LogInAndList(const QString& provider, const QString& user, const QString& password)
+bool TfrmDownload::busy() const
+{
+    return worker_->busy();
+}
+
+void TfrmDownload::cancelTransfer()
+{
+    worker_->cancel();
+}
+
+void TfrmDownload::stopTransfers()
+{
+    worker_->stop();
+    setWorking(false);
+}
+
+void TfrmDownload::setWorking(bool working)
+{
+    if (working) {
+        btnOK->setEnabled(false);
+        btnCancel->setText(stopText);
+        transferTimer_->start();
+    } else {
+        btnCancel->setText(cancelText);
+        transferTimer_->stop();
+        lblTransfer->clear();
+        Gauge1->setValue(0);
+    }
+}
+
+void TfrmDownload::showTransfer()
+{
+    const TransferState state = worker_->transferState();
+    lblTransfer->setText(transferStateText(state));
+    if (state.running && !fetching_.isEmpty())
+        Gauge1->setValue(ProgressPercent(state.received, state.announced));
+}
+
+void TfrmDownload::LogInAndList(const QString& provider, const QString& user, const QString& password)
 {
     const PayPerFileAccount account{provider.toStdString(), user.toStdString(), password.toStdString()};
     const std::string configAddress = main_.deployment().payPerFileConfig;
     const auto workFolder = main_.folders().dataFolder;
     const auto saveFolder = toPath(txtDir->text());
     const PayPerFileSettings settings = transferSettings();
-    std::optional<Result<PayPerFileListing>> result;
-    runOffUiThread([&] {
-        result = PayPerFileLogInAndList(account, configAddress, workFolder, saveFolder, settings, pause);
-    });
-    if (!*result) {
-        main_.prompter().error(this, qs(result->error().message));
-        return false;
+    auto result = std::make_shared<std::optional<Result<PayPerFileListing>>>();
+    WindowWorker* worker = worker_;
+    const PauseFunction wait = pause ? pause : PauseFunction([worker](auto ms) { worker->pause(ms); });
+    const PauseFunction between = [worker, wait](std::chrono::milliseconds ms) {
+        if (!worker->cancelled())
+            wait(ms);
+    };
+    const bool started = worker_->start(
+        [result, account, configAddress, workFolder, saveFolder, settings, between, progress = worker_->progress()] {
+            *result =
+                PayPerFileLogInAndList(account, configAddress, workFolder, saveFolder, settings, between, progress);
+        },
+        [this, result, account] { listArrived(std::move(**result), account); });
+    if (!started)
+        emit listed(false);
+}
+
+void TfrmDownload::listArrived(Result<PayPerFileListing> result, const PayPerFileAccount& account)
+{
+    if (!result) {
+        // Stopped by the member: the login window is back already, nothing to tell.
+        if (!worker_->cancelled())
+            main_.prompter().error(isVisible() ? this : parentWidget(), qs(result.error().message));
+        emit listed(false);
+        return;
     }
     account_ = account;
-    listing_ = std::move(**result);
+    listing_ = std::move(*result);
     lblMember->setText(qs(listing_.memberText));
     fillList();
-    return true;
+    emit listed(true);
 }
 
 void TfrmDownload::fillList()
@@ -150,6 +219,8 @@ void TfrmDownload::fillList()
         item->setCheckState(NameColumn, row.checked ? Qt::Checked : Qt::Unchecked);
         item->setTextAlignment(PriceColumn, Qt::AlignRight | Qt::AlignVCenter);
     }
+    // The kind is read whole, however long.
+    sListView1->resizeColumnToContents(KindColumn);
     lblList->setText(listing_.rows.empty() ? listEmpty : listReady);
     updateOK();
 }
@@ -169,7 +240,7 @@ void TfrmDownload::setTicked(int row, bool ticked)
 
 void TfrmDownload::updateOK()
 {
-    if (busy_)
+    if (busy())
         return;
     const auto rows = rowsWithTicks();
     const bool anyTicked = std::any_of(rows.begin(), rows.end(), [](const CatalogueEntry& r) { return r.checked; });
@@ -186,7 +257,7 @@ void TfrmDownload::btnDirClick()
 
 void TfrmDownload::btnOKClick()
 {
-    if (busy_)
+    if (busy())
         return;
     std::vector<CatalogueEntry> rows = rowsWithTicks();
     Prompter& prompter = main_.prompter();
@@ -199,75 +270,120 @@ void TfrmDownload::btnOKClick()
         return;
     }
 
-    busy_ = true;
-    btnOK->setEnabled(false);
-    btnCancel->setEnabled(false);
+    // The job reports by queued calls; it waits only for the retry question, which cancel answers.
+    WindowWorker* worker = worker_;
     PurchaseCallbacks callbacks;
-    callbacks.starting = [this](const CatalogueEntry& row) {
-        const QString name = qs(row.name);
-        onThreadOf(this, [this, name] {
-            Gauge1->show();
-            Gauge1->setValue(0);
-            lblDownFile->setText(name + u"をダウンロード中..."_qs);
-        });
+    callbacks.starting = [this, worker](const CatalogueEntry& row) {
+        worker->post([this, name = qs(row.name)] { fileStarting(name); });
     };
-    callbacks.progress = [this](std::uint64_t got, std::uint64_t size) {
-        if (size > 0) {
-            const int percent = static_cast<int>(std::min<std::uint64_t>(100, (got * 100 + size / 2) / size));
-            QMetaObject::invokeMethod(this, [this, percent] { Gauge1->setValue(percent); }, Qt::QueuedConnection);
-        }
-        return true;
+    callbacks.progress = worker_->progress();
+    callbacks.retryAgain = [this, worker](const CatalogueEntry&, const std::string& question) {
+        return worker->ask([this, text = qs(question)] { return askRetry(text); });
     };
-    callbacks.retryAgain = [this, &prompter](const CatalogueEntry&, const std::string& question) {
-        const QString text = qs(question);
-        return onThreadOf(this, [this, &prompter, text] {
-            return prompter.confirm(this, text, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
-        });
+    const PauseFunction wait = pause ? pause : PauseFunction([worker](auto ms) { worker->pause(ms); });
+    callbacks.pause = [worker, wait](std::chrono::milliseconds ms) {
+        if (!worker->cancelled())
+            wait(ms);
     };
-    callbacks.pause = pause;
 
+    struct Run {
+        std::vector<CatalogueEntry> rows;
+        PurchaseOutcome outcome;
+    };
+    auto run = std::make_shared<Run>(Run{std::move(rows), {}});
     const PayPerFileAccount account = account_;
     const std::string memberText = listing_.memberText;
     const auto saveFolder = toPath(folder);
     const auto chargeLog = main_.folders().dataFolder / kChargeLogName;
     const PayPerFileSettings settings = transferSettings();
-    PurchaseOutcome outcome;
-    runOffUiThread([&] {
-        outcome = PayPerFilePurchase(rows, account, memberText, saveFolder, chargeLog, settings, callbacks);
-    });
-    QCoreApplication::sendPostedEvents(this);  // the last progress reports
+    fetching_.clear();
+    setWorking(true);
+    worker_->start(
+        [=] {
+            run->outcome = PayPerFilePurchase(run->rows, account, memberText, saveFolder, chargeLog, settings, callbacks);
+        },
+        [this, run] { purchaseArrived(std::move(run->rows), run->outcome); });
+}
+
+void TfrmDownload::fileStarting(const QString& name)
+{
+    // The run goes on to the next row only after the previous one was bought: its row leaves the list.
+    if (!fetching_.isEmpty()) {
+        for (int i = 0; i < sListView1->topLevelItemCount(); ++i)
+            if (sListView1->topLevelItem(i)->text(NameColumn) == fetching_) {
+                const QSignalBlocker quiet(sListView1);
+                delete sListView1->takeTopLevelItem(i);
+                auto& rows = listing_.rows;
+                rows.erase(rows.begin() + i);
+                break;
+            }
+    }
+    fetching_ = name;
+    Gauge1->show();
     Gauge1->setValue(0);
+    lblDownFile->setText(name + u"をダウンロード中..."_qs);
+}
+
+bool TfrmDownload::askRetry(const QString& question)
+{
+    // The gauge of the failed file goes back to 0 before the question.
+    transferTimer_->stop();
+    Gauge1->setValue(0);
+    const QPointer<TfrmDownload> alive(this);
+    const bool again = main_.prompter().confirm(this, question, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
+    if (alive && busy())
+        transferTimer_->start();
+    return again;
+}
+
+void TfrmDownload::purchaseArrived(std::vector<CatalogueEntry> rows, const PurchaseOutcome& outcome)
+{
+    const bool stopped = worker_->cancelled();
+    fetching_.clear();
+    setWorking(false);
     lblDownFile->clear();
-    busy_ = false;
 
     // Bought files leave the list; the rows still ticked stay ticked.
     listing_.rows = std::move(rows);
     fillList();
+    Prompter& prompter = main_.prompter();
     if (outcome.logError)
         prompter.error(this, qs(outcome.logError->message));
-    if (outcome.error) {
-        if (outcome.error->code != ErrorCode::Cancelled)
+    if (outcome.error || stopped) {
+        if (outcome.error && outcome.error->code != ErrorCode::Cancelled && !stopped)
             prompter.error(this, qs(outcome.error->message));
-        btnCancel->setEnabled(true);
         updateOK();
+        emit purchaseEnded();
         return;
     }
     hide();
     if (outcome.lastFile && std::filesystem::exists(*outcome.lastFile))
         main_.ImportArchive(fromPath(*outcome.lastFile));
+    emit purchaseEnded();
     accept();
 }
 
 void TfrmDownload::reject()
 {
-    if (!busy_)
-        QDialog::reject();
+    if (busy()) {
+        cancelTransfer();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TfrmDownload::closeEvent(QCloseEvent* event)
+{
+    // Closing stops a purchase at once; what was bought stays bought and logged.
+    stopTransfers();
+    QDialog::closeEvent(event);
 }
 
 void TfrmDownload::done(int result)
 {
     if (!closed_) {
         closed_ = true;
+        stopTransfers();
         const auto store = AppSettings::openStore();
         PayPerFileAccountSettings folder;
         folder.dir = txtDir->text();
@@ -281,7 +397,7 @@ void TfrmDownload::done(int result)
 void TfrmDownload::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    move(main_.frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2) +
+    move(main_.hostWindow()->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2) +
          (pos() - frameGeometry().topLeft()));
 }
 

@@ -1,24 +1,28 @@
 #include "ui/uniFraDownload.h"
 
-#include "app/AppFolders.h"
-#include "app/uniMarovel.h"
 #include "download/Cipher.h"
 #include "download/Endpoint.h"
 #include "ui/Artwork.h"
-#include "ui/OffThread.h"
+#include "ui/DownloadHost.h"
 #include "ui/Prompter.h"
+#include "ui/WindowWorker.h"
 
 #include <QCloseEvent>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace marovel::ui {
 
@@ -32,6 +36,20 @@ const QString searching = u" ダウンロード可能なファイルを検索中
 const QString nothingNew = u" 現在ダウンロード可能な最新データはありません(過去データを検索するにはオプションの変更が必要です)。"_qs;
 const QString tickAndStart = u" 必要なファイルにチェックをして、ダウンロード開始ボタンを押してください。"_qs;
 const QString downloadDone = u" ダウンロードが完了しました。「データを読み込む」ボタンを押してください。"_qs;
+const QString downloadStopped = u" ダウンロードを中止しました。"_qs;
+
+// The new-mark picture follows the name.
+class PictureAfterText final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationPosition = QStyleOptionViewItem::Right;
+    }
+};
 
 const char* resultPicture(FetchResult r)
 {
@@ -45,11 +63,10 @@ const char* resultPicture(FetchResult r)
 
 }  // namespace
 
-TfraDownload::TfraDownload(TfrmMarovel& mainWindow, QWidget* owner, const QString& providerText,
-                           const QString& courseText)
-    : QDialog(owner ? owner : &mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                               Qt::MSWindowsFixedSizeDialogHint),
-      main_(mainWindow)
+TfraDownload::TfraDownload(DownloadHost& host, QWidget* owner, const QString& providerText, const QString& courseText)
+    : QDialog(owner ? owner : host.hostWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                     Qt::MSWindowsFixedSizeDialogHint),
+      host_(host), worker_(new WindowWorker(this))
 {
     setObjectName(u"fraDownload"_qs);
     setWindowTitle(u"定額制データ(uq3)のダウンロード"_qs);
@@ -70,6 +87,7 @@ TfraDownload::TfraDownload(TfrmMarovel& mainWindow, QWidget* owner, const QStrin
     grid1->setColumnWidth(ResultColumn, 40);
     grid1->setColumnHidden(AddressColumn, true);  // the address is never seen
     grid1->setIconSize(QSize(30, 14));
+    grid1->setItemDelegateForColumn(NameColumn, new PictureAfterText(grid1));
 
     btnCheckAll = new QPushButton(u"すべてチェックする"_qs, this);
     btnCheckAll->setObjectName(u"btnCheckAll"_qs);
@@ -79,14 +97,22 @@ TfraDownload::TfraDownload(TfrmMarovel& mainWindow, QWidget* owner, const QStrin
     btnDownload->setObjectName(u"btnDownload"_qs);
     btnRead = new QPushButton(u"データを読み込む"_qs, this);
     btnRead->setObjectName(u"btnRead"_qs);
-    for (QPushButton* b : {btnCheckAll, btnUnCheckAll, btnDownload, btnRead})
+    btnStop = new QPushButton(u"中止"_qs, this);
+    btnStop->setObjectName(u"btnStop"_qs);
+    btnStop->setToolTip(u"実行中の通信を中止します（Esc）"_qs);
+    for (QPushButton* b : {btnCheckAll, btnUnCheckAll, btnDownload, btnRead, btnStop})
         b->setEnabled(false);
+    for (QPushButton* b : {btnCheckAll, btnUnCheckAll, btnDownload, btnRead, btnStop})
+        b->setAutoDefault(false);  // Enter does not start or stop anything
 
     auto* status = new QStatusBar(this);
     sta1 = new QLabel(providerText, status);
     sta1->setObjectName(u"sta1"_qs);
     sta2 = new QLabel(courseText, status);
     sta2->setObjectName(u"sta2"_qs);
+    staTransfer = new QLabel(status);
+    staTransfer->setObjectName(u"staTransfer"_qs);
+    staTransfer->setMinimumWidth(170);
     bar1 = new QProgressBar(status);
     bar1->setObjectName(u"bar1"_qs);
     bar1->setRange(0, 100);
@@ -97,6 +123,7 @@ TfraDownload::TfraDownload(TfrmMarovel& mainWindow, QWidget* owner, const QStrin
     bar2->setValue(0);
     status->addWidget(sta1);
     status->addWidget(sta2);
+    status->addWidget(staTransfer);
     status->addWidget(bar1, 1);
     status->addWidget(bar2, 1);
     status->setSizeGripEnabled(false);
@@ -107,6 +134,7 @@ TfraDownload::TfraDownload(TfrmMarovel& mainWindow, QWidget* owner, const QStrin
     buttons->addStretch();
     buttons->addWidget(btnDownload);
     buttons->addWidget(btnRead);
+    buttons->addWidget(btnStop);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSetsumei);
     layout->addWidget(grid1, 1);
@@ -120,17 +148,21 @@ TfraDownload::TfraDownload(TfrmMarovel& mainWindow, QWidget* owner, const QStrin
     connect(btnUnCheckAll, &QPushButton::clicked, this, &TfraDownload::btnUnCheckAllClick);
     connect(btnDownload, &QPushButton::clicked, this, &TfraDownload::btnDownloadClick);
     connect(btnRead, &QPushButton::clicked, this, &TfraDownload::btnReadClick);
+    connect(btnStop, &QPushButton::clicked, this, &TfraDownload::btnStopClick);
+    transferTimer_ = new QTimer(this);
+    transferTimer_->setInterval(200);
+    connect(transferTimer_, &QTimer::timeout, this, &TfraDownload::showTransfer);
     connect(grid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == CheckColumn)
             updateDownload();
     });
 
     // The server credentials of the selected endpoint serve every transfer of this window.
-    const ServiceEndpoint& endpoint = main_.selectedEndpoint();
+    const ServiceEndpoint& endpoint = host_.selectedEndpoint();
     client_.setCredentials(DecryptSetting(endpoint.httpUser, SettingKey::BuiltIn),
                            DecryptSetting(endpoint.httpPassword, SettingKey::BuiltIn));
     TransferOptions options;
-    options.extraCaFile = main_.deployment().caFile;
+    options.extraCaFile = host_.deployment().caFile;
     client_.setOptions(options);
     const auto store = ZypNaviWindowSettings::openStore();
     const ZypNaviWindowSettings switches = ZypNaviWindowSettings::read(*store);
@@ -139,15 +171,48 @@ TfraDownload::TfraDownload(TfrmMarovel& mainWindow, QWidget* owner, const QStrin
     dateSeigen_ = switches.dateSeigen;
 }
 
-bool TfraDownload::LoadCatalogue()
+
+TfraDownload::~TfraDownload()
 {
+    // The worker's job refers to this window: it ends before anything of the window goes.
+    worker_->stop();
+}
+
+bool TfraDownload::busy() const
+{
+    return worker_->busy();
+}
+
+void TfraDownload::setWorking(bool working)
+{
+    btnStop->setEnabled(working);
+    if (working) {
+        transferTimer_->start();
+    } else {
+        transferTimer_->stop();
+        staTransfer->clear();
+        bar1->setValue(0);
+    }
+}
+
+void TfraDownload::showTransfer()
+{
+    const TransferState state = worker_->transferState();
+    staTransfer->setText(transferStateText(state));
+    if (state.running)
+        bar1->setValue(ProgressPercent(state.received, state.announced));
+}
+
+void TfraDownload::LoadCatalogue()
+{
+    if (worker_->busy())
+        return;
     grid1->setRowCount(0);
     for (QPushButton* b : {btnCheckAll, btnUnCheckAll, btnDownload})
         b->setEnabled(false);
     lblSetsumei->setText(searching);
-    lblSetsumei->repaint();
 
-    const ZypNaviSettings& account = main_.settings().zypNavi;
+    const ZypNaviSettings& account = host_.settings().zypNavi;
     FlatRateOptions options;
     options.course = account.course;
     options.saisinOnly = account.saisinOnly;
@@ -155,27 +220,33 @@ bool TfraDownload::LoadCatalogue()
     options.dataFolder = toPath(account.dir).string();
     const QDate today = QDate::currentDate();
     options.today = YearMonth{today.year(), today.month()};
-    const std::string address = flatRateConfigAddress(main_.deployment(), newData_);
-    const auto workFile = main_.folders().dataFolder / kFlatRateConfigName;
+    const std::string address = flatRateConfigAddress(host_.deployment(), newData_);
+    const auto workFile = host_.folders().dataFolder / kFlatRateConfigName;
     const std::string failure(flatRateConfigFailure(newData_));
-    std::optional<Result<FlatRateCatalogue>> loaded;
-    runOffUiThread([&] {
-        loaded = LoadFlatRateCatalogue(client_, address, workFile, options, failure, [this](auto got, auto size) {
-            const int percent = ProgressPercent(got, size);
-            QMetaObject::invokeMethod(bar1, [this, percent] { bar1->setValue(percent); }, Qt::QueuedConnection);
-            return true;
-        });
-    });
-    QCoreApplication::sendPostedEvents(bar1);
-    bar1->setValue(0);
-    if (!*loaded) {
-        main_.prompter().error(this, qs(loaded->error().message));
+    // The job works on copies; the window takes the result when it arrives.
+    auto loaded = std::make_shared<std::optional<Result<FlatRateCatalogue>>>();
+    setWorking(true);
+    worker_->start(
+        [loaded, client = client_, address, workFile, options, failure, progress = worker_->progress()] {
+            *loaded = LoadFlatRateCatalogue(client, address, workFile, options, failure, progress);
+        },
+        [this, loaded] { catalogueArrived(std::move(**loaded)); });
+}
+
+void TfraDownload::catalogueArrived(Result<FlatRateCatalogue> loaded)
+{
+    setWorking(false);
+    if (!loaded) {
+        // Stopped by the member: nothing to tell, and nothing to show either.
+        if (loaded.error().code != ErrorCode::Cancelled)
+            host_.prompter().error(this, qs(loaded.error().message));
         done(QDialog::Rejected);
-        return false;
+        emit catalogueLoaded(false);
+        return;
     }
-    catalogue_ = std::move(**loaded);
+    catalogue_ = std::move(*loaded);
     fillGrid();
-    return true;
+    emit catalogueLoaded(true);
 }
 
 void TfraDownload::fillGrid()
@@ -228,7 +299,7 @@ void TfraDownload::updateDownload()
             if (QTableWidgetItem* item = grid1->item(r, c))
                 item->setSelected(ticked);
     }
-    if (!busy_)
+    if (!busy())
         btnDownload->setEnabled(any);
 }
 
@@ -248,10 +319,12 @@ void TfraDownload::btnUnCheckAllClick()
         setTicked(r, false);
 }
 
-void TfraDownload::setResult(int row, FetchResult result)
+void TfraDownload::setResult(int row, FetchResult result, const QString& reason)
 {
     results_[static_cast<std::size_t>(row)] = result;
-    grid1->item(row, ResultColumn)->setData(Qt::DecorationRole, svgPixmap(QString::fromLatin1(resultPicture(result)), QSize(16, 16)));
+    QTableWidgetItem* item = grid1->item(row, ResultColumn);
+    item->setData(Qt::DecorationRole, svgPixmap(QString::fromLatin1(resultPicture(result)), QSize(16, 16)));
+    item->setToolTip(reason);
     setTicked(row, false);
 }
 
@@ -260,11 +333,24 @@ std::optional<FetchResult> TfraDownload::resultOf(int row) const
     return row >= 0 && row < static_cast<int>(results_.size()) ? results_[static_cast<std::size_t>(row)] : std::nullopt;
 }
 
+void TfraDownload::showMessage(const QString& text)
+{
+    // One box at a time: reports that arrive meanwhile wait their turn.
+    messages_ << text;
+    if (showingMessage_)
+        return;
+    showingMessage_ = true;
+    const QPointer<TfraDownload> alive(this);
+    while (alive && !messages_.isEmpty())
+        host_.prompter().error(this, messages_.takeFirst());
+    if (alive)
+        showingMessage_ = false;
+}
+
 void TfraDownload::btnDownloadClick()
 {
-    if (busy_)
+    if (busy())
         return;
-    busy_ = true;
     lstSuccess_.clear();
     btnDownload->setEnabled(false);
     int ticked = 0;
@@ -276,63 +362,89 @@ void TfraDownload::btnDownloadClick()
     bar2->setRange(0, std::max(1, ticked));
     bar2->setValue(0);
 
+    // Every report travels to the window as a queued call; the job never waits for the window.
+    WindowWorker* worker = worker_;
     FlatRateRunCallbacks callbacks;
-    callbacks.starting = [this](std::size_t row) {
-        onThreadOf(this, [this, row] { grid1->setCurrentCell(static_cast<int>(row), NameColumn, QItemSelectionModel::NoUpdate); });
+    callbacks.starting = [this, worker](std::size_t row) {
+        worker->post([this, row] { grid1->setCurrentCell(static_cast<int>(row), NameColumn, QItemSelectionModel::NoUpdate); });
     };
-    callbacks.progress = [this](std::uint64_t got, std::uint64_t size) {
-        const int percent = ProgressPercent(got, size);
-        QMetaObject::invokeMethod(bar1, [this, percent] { bar1->setValue(percent); }, Qt::QueuedConnection);
-        return true;
+    callbacks.progress = worker_->progress();
+    callbacks.finished = [this, worker](std::size_t row, FetchResult result, const std::string& reason) {
+        worker->post([this, row, result, reason = qs(reason)] { setResult(static_cast<int>(row), result, reason); });
     };
-    callbacks.finished = [this](std::size_t row, FetchResult result) {
-        onThreadOf(this, [this, row, result] { setResult(static_cast<int>(row), result); });
+    callbacks.folderMissing = [this, worker](const std::string& message) {
+        worker->post([this, text = qs(message)] { showMessage(text); });
     };
-    callbacks.folderMissing = [this](const std::string& message) {
-        const QString text = qs(message);
-        onThreadOf(this, [this, text] { main_.prompter().error(this, text); });
+    callbacks.advanced = [this, worker] { worker->post([this] { bar2->setValue(bar2->value() + 1); }); };
+
+    struct Run {
+        std::vector<CatalogueEntry> entries;
+        std::vector<std::filesystem::path> fetched;
     };
-    callbacks.advanced = [this] {
-        onThreadOf(this, [this] { bar2->setValue(bar2->value() + 1); });
-    };
-    std::vector<CatalogueEntry> entries = catalogue_.entries;
-    std::vector<std::filesystem::path> fetched;
-    runOffUiThread([&] { fetched = FlatRateDownload(entries, client_, overwrite_, callbacks); });
-    QCoreApplication::sendPostedEvents(bar1);
+    auto run = std::make_shared<Run>(Run{catalogue_.entries, {}});
+    setWorking(true);
+    worker_->start(
+        [run, client = client_, overwrite = overwrite_, callbacks] {
+            run->fetched = FlatRateDownload(run->entries, client, overwrite, callbacks);
+        },
+        [this, run] { downloadEnded(std::move(run->entries), std::move(run->fetched)); });
+}
+
+void TfraDownload::downloadEnded(std::vector<CatalogueEntry> entries, std::vector<std::filesystem::path> fetched)
+{
+    const bool stopped = worker_->cancelled();
     catalogue_.entries = std::move(entries);
     lstSuccess_ = std::move(fetched);
-
-    busy_ = false;
-    bar1->setValue(0);
+    setWorking(false);
     bar2->setValue(0);
     updateDownload();
-    lblSetsumei->setText(downloadDone);
+    const auto failed = std::count(results_.begin(), results_.end(), std::optional(FetchResult::Failed));
+    QString text = stopped ? downloadStopped : downloadDone;
+    if (failed > 0)
+        text += u"（取得できなかったファイル：%1件）"_qs.arg(failed);
+    lblSetsumei->setText(text);
     btnRead->setEnabled(true);
+    emit downloadFinished();
 }
 
 void TfraDownload::btnReadClick()
 {
+    if (busy())
+        return;
     if (const auto card = FirstRaceCard(lstSuccess_)) {
-        main_.ImportArchive(fromPath(*card));
+        host_.ImportArchive(fromPath(*card));
         done(QDialog::Accepted);
         return;
     }
-    main_.prompter().information(this, QString::fromUtf8(kNoRaceCardMessage));
+    host_.prompter().information(this, QString::fromUtf8(kNoRaceCardMessage));
+}
+
+void TfraDownload::btnStopClick()
+{
+    if (busy())
+        worker_->cancel();
+}
+
+void TfraDownload::reject()
+{
+    // Esc stops a transfer first; pressed again it closes the window.
+    if (busy()) {
+        btnStopClick();
+        return;
+    }
+    QDialog::reject();
 }
 
 void TfraDownload::closeEvent(QCloseEvent* event)
 {
-    if (busy_) {
-        event->ignore();
-        return;
-    }
+    worker_->stop();
     QDialog::closeEvent(event);
 }
 
 void TfraDownload::done(int result)
 {
-    if (busy_)
-        return;
+    worker_->stop();
+    setWorking(false);
     QDialog::done(result);
     if (!closedOnce_) {
         closedOnce_ = true;

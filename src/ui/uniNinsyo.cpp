@@ -1,7 +1,7 @@
 #include "ui/uniNinsyo.h"
 
-#include "app/uniMarovel.h"
 #include "download/uniModHttp.h"
+#include "ui/DownloadHost.h"
 #include "ui/Prompter.h"
 #include "ui/uniDownload.h"
 
@@ -22,12 +22,12 @@ namespace {
 // The two providers of the pay-per-file path, in the order of the stored index.
 const QStringList providers = {QString::fromLatin1(kProviderBiglobe), QString::fromLatin1(kProviderNifty)};
 
-QString defaultSaveFolder(const TfrmMarovel& main) { return fromPath(main.folders().dataFolder / "ZYP"); }
+QString defaultSaveFolder(const DownloadHost& main) { return fromPath(main.folders().dataFolder / "ZYP"); }
 
 }  // namespace
 
-TfrmNinsyo::TfrmNinsyo(TfrmMarovel& mainWindow)
-    : QDialog(&mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(mainWindow)
+TfrmNinsyo::TfrmNinsyo(DownloadHost& host)
+    : QDialog(host.hostWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), main_(host)
 {
     setObjectName(u"frmNinsyo"_qs);
     setWindowTitle(u"ユーザー認証"_qs);
@@ -75,7 +75,7 @@ TfrmNinsyo::TfrmNinsyo(TfrmMarovel& mainWindow)
     txtID->setText(stored.userId);
     txtPass->setText(stored.password);
     if (!passwordError.isEmpty())
-        main_.prompter().error(&main_, passwordError);
+        main_.prompter().error(main_.hostWindow(), passwordError);
 
     connect(cmbProvider, &QComboBox::currentIndexChanged, this, &TfrmNinsyo::changed);
     connect(txtID, &QLineEdit::textChanged, this, &TfrmNinsyo::changed);
@@ -90,15 +90,23 @@ void TfrmNinsyo::changed()
     btnOK->setEnabled(!cmbProvider->currentText().isEmpty() && !txtID->text().isEmpty() && !txtPass->text().isEmpty());
 }
 
+TfrmNinsyo::~TfrmNinsyo()
+{
+    stopTransfers();
+}
+
+bool TfrmNinsyo::busy() const
+{
+    return checking_ || open_;
+}
+
 void TfrmNinsyo::btnOKClick()
 {
-    if (busy_ || !btnOK->isEnabled())
+    if (busy() || !btnOK->isEnabled())
         return;
-    busy_ = true;
     lblMes->show();
     btnOK->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents();
+    btnOK->setCursor(Qt::WaitCursor);
 
     {
         const auto store = AppSettings::openStore();
@@ -110,32 +118,73 @@ void TfrmNinsyo::btnOKClick()
     }
 
     auto* download = new TfrmDownload(main_, this);
-    const bool listed = download->LogInAndList(cmbProvider->currentText(), txtID->text(), txtPass->text());
-    QApplication::restoreOverrideCursor();
-    busy_ = false;
-    if (!listed) {
-        lblMes->hide();
-        delete download;
-        changed();
+    checking_ = download;
+    connect(download, &TfrmDownload::listed, this, [this, download](bool ok) { listed(download, ok); });
+    download->LogInAndList(cmbProvider->currentText(), txtID->text(), txtPass->text());
+}
+
+void TfrmNinsyo::checkEnded()
+{
+    checking_ = nullptr;
+    btnOK->unsetCursor();
+    lblMes->hide();
+    changed();
+}
+
+void TfrmNinsyo::listed(TfrmDownload* download, bool ok)
+{
+    if (download != checking_ || !ok) {
+        // A check given up, or refused: its window goes once its worker has ended.
+        download->deleteLater();
+        if (download == checking_)
+            checkEnded();
         return;
     }
+    checking_ = nullptr;
+    btnOK->unsetCursor();
+    open_ = download;
     hide();
     emit downloadWindowOpened(download);
-    download->exec();
-    delete download;
-    accept();
+    connect(download, &QDialog::finished, this, [this] {
+        open_ = nullptr;
+        accept();
+    });
+    download->setWindowModality(Qt::ApplicationModal);
+    download->show();
+}
+
+void TfrmNinsyo::bringForward()
+{
+    QWidget* front = open_ ? static_cast<QWidget*>(open_) : this;
+    front->raise();
+    front->activateWindow();
+}
+
+void TfrmNinsyo::stopTransfers()
+{
+    for (TfrmDownload* d : findChildren<TfrmDownload*>())
+        d->stopTransfers();
+    if (open_)
+        open_->close();
+    checking_ = nullptr;
 }
 
 void TfrmNinsyo::reject()
 {
-    if (!busy_)
+    // キャンセル and Esc during the check give it up; the window stays for another try.
+    if (checking_) {
+        checking_->cancelTransfer();
+        checkEnded();
+        return;
+    }
+    if (!open_)
         QDialog::reject();
 }
 
 void TfrmNinsyo::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    move(main_.frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2) +
+    move(main_.hostWindow()->frameGeometry().center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2) +
          (pos() - frameGeometry().topLeft()));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // TfrmNinsyo, the pay-per-file login: provider, ID and password, stored at OK and checked at the
-// provider by the download window, which opens only when the check and the listing succeed.
+// provider by the download window, which opens only when the check and the listing succeed. The
+// check runs on the download window's worker; キャンセル and Esc give the window back at once.
 
 #include <QDialog>
 
@@ -10,20 +11,25 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace marovel {
-class TfrmMarovel;
-}
-
 namespace marovel::ui {
 
+class DownloadHost;
 class TfrmDownload;
 
 class TfrmNinsyo : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmNinsyo(TfrmMarovel& mainWindow);
+    explicit TfrmNinsyo(DownloadHost& host);
+    ~TfrmNinsyo() override;
 
+    // Starts the check; the download window opens when it succeeds.
     void btnOKClick();
+    // A check runs or the download window is open.
+    bool busy() const;
+    // The download window when open, else this window, comes forward.
+    void bringForward();
+    // Stops every transfer of this window and of its download window, and closes both.
+    void stopTransfers();
 
 signals:
     // The download window is about to be shown modally (tests drive it from here).
@@ -35,9 +41,12 @@ protected:
 
 private:
     void changed();
+    void listed(TfrmDownload* download, bool ok);
+    void checkEnded();
 
-    TfrmMarovel& main_;
-    bool busy_ = false;
+    DownloadHost& main_;
+    TfrmDownload* checking_ = nullptr;  // the download window whose check runs
+    TfrmDownload* open_ = nullptr;      // the download window on show
     QComboBox* cmbProvider = nullptr;
     QLineEdit* txtID = nullptr;
     QLineEdit* txtPass = nullptr;

@@ -1,6 +1,6 @@
 #include "ui/uniOption.h"
 
-#include "app/uniMarovel.h"
+#include "ui/DownloadHost.h"
 #include "download/Endpoint.h"
 #include "download/ProviderForm.h"
 
@@ -70,9 +70,8 @@ QString defaultChooseFolder(QWidget* parent, const QString& title, const QString
 
 }  // namespace
 
-TfrmOption::TfrmOption(TfrmMarovel& mainWindow, int page)
-    : QDialog(&mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      main_(mainWindow)
+TfrmOption::TfrmOption(DownloadHost& host, int page)
+    : QDialog(host.hostWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), main_(host)
 {
     setObjectName(u"frmOption"_qs);
     setWindowTitle(u"オプション"_qs);
@@ -307,7 +306,7 @@ void TfrmOption::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Centred on the main window.
     const QRect frame = frameGeometry();
-    move(main_.frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2) +
+    move(main_.hostWindow()->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2) +
          (pos() - frame.topLeft()));
 }
 

@@ -18,11 +18,9 @@ class QSpinBox;
 class QTabWidget;
 class QToolButton;
 
-namespace marovel {
-class TfrmMarovel;
-}
-
 namespace marovel::ui {
+
+class DownloadHost;
 
 class TfrmOption : public QDialog {
     Q_OBJECT
@@ -30,7 +28,7 @@ public:
     enum Page { DisplayPage = 0, ProxyPage = 1, AccountPage = 2 };
 
     // Fills the controls from the main window's settings and shows the given page.
-    TfrmOption(TfrmMarovel& mainWindow, int page = DisplayPage);
+    TfrmOption(DownloadHost& host, int page = DisplayPage);
 
     // The folder dialog: title and starting folder in, the chosen folder out (empty: cancelled).
     // Tests replace it.
@@ -49,7 +47,7 @@ private:
     void fill();
     void cmbProviderChange();
 
-    TfrmMarovel& main_;
+    DownloadHost& main_;
     QTabWidget* pages_ = nullptr;
     QRadioButton* rad2sou = nullptr;
     QRadioButton* rad3sou = nullptr;

@@ -1,7 +1,7 @@
 #include "ui/uniZypNavi.h"
 
-#include "app/uniMarovel.h"
 #include "download/NaviRules.h"
+#include "ui/DownloadHost.h"
 #include "ui/EmbeddedBrowser.h"
 #include "ui/Prompter.h"
 #include "ui/uniFraDownload.h"
@@ -29,9 +29,9 @@ for(var i=0;i<e.length;i++){r.push([String(e[i].type||'text').toLowerCase(),Stri
 
 }  // namespace
 
-TfrmZypNavi::TfrmZypNavi(TfrmMarovel& mainWindow)
-    : QWidget(&mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      main_(mainWindow)
+TfrmZypNavi::TfrmZypNavi(DownloadHost& host)
+    : QWidget(host.hostWindow(), Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      main_(host)
 {
     setObjectName(u"frmZypNavi"_qs);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -74,7 +74,8 @@ TfrmZypNavi::~TfrmZypNavi() = default;
 bool TfrmZypNavi::Open()
 {
     if (provider_ == -1 || course_ == -1) {
-        if (main_.prompter().confirm(&main_, qs(FirstUseQuestion), Prompter::Buttons::YesCancel) == Prompter::Answer::Yes)
+        if (main_.prompter().confirm(main_.hostWindow(), qs(FirstUseQuestion), Prompter::Buttons::YesCancel) ==
+            Prompter::Answer::Yes)
             main_.OpenOptions(TfrmOption::AccountPage);
         close();
         return false;
@@ -189,14 +190,25 @@ void TfrmZypNavi::OpenDownload()
     download_ = new TfraDownload(main_, this, providerName, courseText);
     download_->setAttribute(Qt::WA_DeleteOnClose);
     connect(download_, &TfraDownload::closed, this, &QWidget::close, Qt::QueuedConnection);
-    if (download_->LoadCatalogue()) {
-        download_->show();
-        hide();
-    }
+    // Shown at once, so that the searching label is seen while the configuration loads.
+    download_->show();
+    hide();
+    download_->LoadCatalogue();
+}
+
+void TfrmZypNavi::bringForward()
+{
+    QWidget* front = download_ ? static_cast<QWidget*>(download_.data()) : this;
+    front->show();
+    front->raise();
+    front->activateWindow();
 }
 
 void TfrmZypNavi::closeEvent(QCloseEvent* event)
 {
+    // The download window stops its transfer before either window goes.
+    if (download_)
+        download_->close();
     // A window closed by the first-use question was never placed by the member.
     if (!browser_) {
         QWidget::closeEvent(event);

@@ -13,18 +13,15 @@
 class QLabel;
 class QUrl;
 
-namespace marovel {
-class TfrmMarovel;
-}
-
 namespace marovel::ui {
 
+class DownloadHost;
 class EmbeddedBrowser;
 
 class TfrmZypNavi : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmZypNavi(TfrmMarovel& mainWindow);
+    explicit TfrmZypNavi(DownloadHost& host);
     ~TfrmZypNavi() override;
 
     // Asks for provider and course first when they are not set (and then closes); otherwise
@@ -33,6 +30,8 @@ public:
 
     EmbeddedBrowser* browser() const { return browser_; }
     TfraDownload* downloadWindow() const { return download_; }
+    // Brings the window on show forward: the download window once it is open.
+    void bringForward();
     bool isDone() const { return done_; }
     int downloadOpenings() const { return openings_; }
 
@@ -49,7 +48,7 @@ private:
     void fillLoginForm();
     void OpenDownload();
 
-    TfrmMarovel& main_;
+    DownloadHost& main_;
     ServiceEndpoint endpoint_;
     RecognisedPages pages_;
     int provider_ = -1;

@@ -7,25 +7,35 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace marovel::test {
 
 // environment: assignments put before the command, e.g. "MAROVEL_DATA_DIR=/tmp/x ". Standard input
 // is the given text.
+inline std::string cliCommand(const std::string& args, const std::filesystem::path& dir, const std::string& environment,
+                              const std::string& input)
+{
+    std::ofstream(dir / "in.txt", std::ios::binary) << input;
+    return environment + "\"" MAROVEL_CLI_PATH "\" " + args + " < \"" + (dir / "in.txt").string() + "\" > \"" +
+           (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
+}
+
 inline int runCli(const std::string& args, const std::filesystem::path& dir, const std::string& environment = {},
                   const std::string& input = {})
 {
-    std::ofstream(dir / "in.txt", std::ios::binary) << input;
-    const std::string command = environment + "\"" MAROVEL_CLI_PATH "\" " + args + " < \"" + (dir / "in.txt").string() +
-                                "\" > \"" + (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
+    const std::string command = cliCommand(args, dir, environment, input);
     const int status = std::system(command.c_str());
 #ifdef _WIN32
     return status;
@@ -34,14 +44,52 @@ inline int runCli(const std::string& args, const std::filesystem::path& dir, con
 #endif
 }
 
+inline long processId()
+{
+#ifdef _WIN32
+    return _getpid();
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
+#ifndef _WIN32
+// Starts the command as runCli does but without waiting: the process id is the program's own
+// (the shell execs it), so that a test can signal it.
+inline pid_t startCli(const std::string& args, const std::filesystem::path& dir, const std::string& environment = {},
+                      const std::string& input = {})
+{
+    const std::string command = environment + "exec " + cliCommand(args, dir, {}, input);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The exit status of a started command, -1 when a signal ended it.
+inline int waitCli(pid_t pid)
+{
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
 // A fresh working folder per test, removed afterwards, with the runner and readers around it.
 class CliFolderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("marovel-cli-") + testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() +
-                "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        // Named with the process id too: ctest runs the same test of two builds, or two test
+        // programs, at once, and a name per test alone would let them share the folder.
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("marovel-cli-") + info->test_suite_name() + "-" + info->name() + "-" +
+                           std::to_string(processId());
+        std::ranges::replace(name, '/', '_'); // parameterised names hold a "/"
+        dir_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -58,4 +106,4 @@ protected:
     std::filesystem::path dir_;
 };
 
-}  // namespace marovel::test
+} // namespace marovel::test

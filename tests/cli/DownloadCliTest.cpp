@@ -6,6 +6,14 @@
 #include "download/DataServiceFixture.h"
 #include "racedata/Cp932.h"
 
+#include <chrono>
+#include <random>
+#include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#endif
+
 namespace marovel::test {
 namespace {
 
@@ -21,11 +29,28 @@ protected:
     int download(const std::string& provider, const std::string& user, const std::string& password,
                  const std::string& rest)
     {
-        return run("--data-dir " + file("data") + " download pay-per-file --provider " + provider + " --user " + user +
-                       " --password-stdin --save-dir " + file("zyp") + " " + rest,
-                   "MAROVEL_SERVICE_CONFIG=\"" + service_.deploymentFile().string() +
-                       "\" XDG_CONFIG_HOME=" + file("config") + " ",
-                   password + "\n");
+        return run(arguments(provider, user, rest), environment(), password + "\n");
+    }
+    std::string arguments(const std::string& provider, const std::string& user, const std::string& rest) const
+    {
+        return "--data-dir " + file("data") + " download pay-per-file --provider " + provider + " --user " + user +
+               " --password-stdin --save-dir " + file("zyp") + " " + rest;
+    }
+    std::string environment() const
+    {
+        return "MAROVEL_SERVICE_CONFIG=\"" + service_.deploymentFile().string() +
+               "\" XDG_CONFIG_HOME=" + file("config") + " ";
+    }
+    // The partial files in the save folder.
+    int partFiles() const
+    {
+        int n = 0;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(dir_ / "zyp", ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+            if (it->path().filename().string().find(".part") != std::string::npos)
+                ++n;
+        return n;
     }
     std::string logText() const { return toUtf8(read("data/kakin.log")); }
     bool imported() const { return std::filesystem::exists(dir_ / "data" / "zyp_den1.uq2"); }
@@ -101,6 +126,73 @@ TEST_F(DownloadCliTest, RefusedLoginAndUnknownFileAreReported)
     EXPECT_NE(read("err.txt").find("nothing.lzh"), std::string::npos);
     EXPECT_EQ(download("BIGLOBE", "member", "member-pass", ""), 2);
 }
+
+TEST_F(DownloadCliTest, APageInPlaceOfTheFileIsNeitherKeptNorLogged)
+{
+    service_.setFault("html", 4);
+    EXPECT_EQ(download("BIGLOBE", "guest", "guest-pass", "--fetch j" + day_ + ".lzh --yes"), 1);
+    EXPECT_NE(
+        read("err.txt").find("j" + day_ +
+                             ".lzhがダウンロードできませんでした。\r\n\r\n間をあけて再度ダウンロードを試みてください。"
+                             "\r\n\r\nサーバーから届いたデータが圧縮ファイルではありません: https://"),
+        std::string::npos)
+        << read("err.txt");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "zyp" / ("j" + day_ + ".lzh")));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "kakin.log"));
+    EXPECT_EQ(partFiles(), 0);
+}
+
+#ifndef _WIN32
+// Ctrl+C (and a polite kill) while a file trickles in: the transfer returns, its partial file
+// goes, nothing is logged, and the command fails with its message.
+TEST_F(DownloadCliTest, AnInterruptCancelsTheRunningTransferAndLeavesNothing)
+{
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        service_.setFault("trickle", 1);
+        const pid_t pid = startCli(arguments("BIGLOBE", "guest", "--fetch j" + day_ + ".lzh --yes"), dir_,
+                                   environment(), "guest-pass\n");
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 400 && partFiles() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_EQ(partFiles(), 1) << "the transfer never started: " << read("err.txt");
+        ::kill(pid, sig);
+        EXPECT_EQ(waitCli(pid), 1);
+        EXPECT_NE(read("err.txt").find("ダウンロードを中止しました。"), std::string::npos) << read("err.txt");
+        EXPECT_EQ(partFiles(), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "zyp" / ("j" + day_ + ".lzh")));
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "kakin.log"));
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "settei.txt"));
+    }
+}
+
+// Killed outright at random moments (no chance to clean up), then run again: the next transfer
+// into the folder sweeps what the dead runs left.
+TEST_F(DownloadCliTest, PartFilesOfKilledRunsAreSweptByTheNextRun)
+{
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> moment(0, 1500);
+    for (int round = 0; round < 4; ++round) {
+        service_.setFault("trickle", 1);
+        const pid_t pid = startCli(arguments("BIGLOBE", "guest", "--fetch j" + day_ + ".lzh --yes"), dir_,
+                                   environment(), "guest-pass\n");
+        ASSERT_GT(pid, 0);
+        if (round == 3) // the last one surely mid-transfer
+            for (int i = 0; i < 400 && partFiles() == 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        ::kill(pid, SIGKILL);
+        EXPECT_EQ(waitCli(pid), -1);
+    }
+    EXPECT_GE(partFiles(), 1);
+    service_.setFault("", 0);
+    ASSERT_EQ(download("BIGLOBE", "guest", "guest-pass", "--fetch j" + day_ + ".lzh --yes"), 0) << read("err.txt");
+    EXPECT_EQ(partFiles(), 0);
+    EXPECT_EQ(read("zyp/j" + day_ + ".lzh"),
+              readFile(service_.archive("pay-per-file", "j" + day_ + ".lzh")).value_or("?"));
+}
+#endif
 
 } // namespace
 } // namespace marovel::test

@@ -34,8 +34,8 @@ TEST_F(ImportCli, PayPerFileAndFlatRateArchivesGiveTheSameDay)
     ASSERT_EQ(cli("--data-dir " + at("d2") + " import " + at("flat/uq3_hb" + day + ".lzh")), 0) << err();
     EXPECT_EQ(out(), "4\n");
 
-    EXPECT_EQ(snapshot(tmp.path() / "d1"), snapshot(tmp.path() / "d2"));
-    EXPECT_EQ(snapshot(tmp.path() / "d1").size(), 4u);
+    EXPECT_EQ(raceDaySnapshot(tmp.path() / "d1"), raceDaySnapshot(tmp.path() / "d2"));
+    EXPECT_EQ(raceDaySnapshot(tmp.path() / "d1").size(), 4u);
 }
 
 // An archive without race-day files fails with the message and exit status 1.

@@ -1,10 +1,12 @@
 // An import killed at any moment: the next use of the data folder (here `races`) finishes or
-// undoes it, so that the folder holds exactly the old race day or exactly the new one.
+// undoes it, so that the folder holds exactly the old race day or exactly the new one; the history
+// beside it still opens and holds every day whose import completed.
 
 #include "../racedata/ArchiveTestSupport.h"
 #include "CliRunner.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -39,10 +41,10 @@ protected:
         ASSERT_EQ(cli("sample-archives " + at("new") + " --seed 2 --races 5"), 0) << err();
         newArchive = firstLine();
         ASSERT_EQ(cli("--data-dir " + at("oldDay") + " import \"" + oldArchive + "\""), 0) << err();
-        oldDay = snapshot(tmp.path() / "oldDay");
+        oldDay = raceDaySnapshot(tmp.path() / "oldDay");
         resetWork();
         ASSERT_EQ(cli("--data-dir " + at("work") + " import \"" + newArchive + "\""), 0) << err();
-        newDay = snapshot(tmp.path() / "work");
+        newDay = raceDaySnapshot(tmp.path() / "work");
         ASSERT_NE(oldDay, newDay);
     }
 
@@ -66,9 +68,25 @@ protected:
     void expectWholeDayAfterNextUse(const std::string& context)
     {
         ASSERT_EQ(cli("--data-dir " + at("work") + " races"), 0) << context << ": " << err();
-        const auto now = snapshot(work());
+        const auto now = raceDaySnapshot(work());
         EXPECT_TRUE(now == oldDay || now == newDay) << context;
         EXPECT_FALSE(hasStagingFolder(work())) << context;
+    }
+
+    // The races the history keeps of the sample date (both days carry it: the new import replaces
+    // the old one's rows), or -1 when the history does not open cleanly; 0 without a history.
+    int storedRaces()
+    {
+#ifdef MAROVEL_HISTORY
+        if (cli("--data-dir " + at("work") + " days --json") != 0 || !err().empty())
+            return -1;
+        const auto days = nlohmann::json::parse(out(), nullptr, false);
+        if (!days.is_array() || days.size() != 1 || days[0]["date"] != "2026-12-13")
+            return -1;
+        return days[0]["races"].get<int>();
+#else
+        return 0;
+#endif
     }
 
     TempDir tmp;
@@ -85,11 +103,14 @@ TEST_F(ImportCrashCli, StoppedBetweenRenamesIsFinishedByTheNextUse)
         EXPECT_EQ(cli(importNew(), "MAROVEL_TEST_COMMIT_STOP=exit:" + std::to_string(n) + " "), 137) << n;
         EXPECT_TRUE(hasStagingFolder(work())) << n;
         if (n > 0) {
-            EXPECT_NE(snapshot(work()), newDay) << n;
+            EXPECT_NE(raceDaySnapshot(work()), newDay) << n;
         }
         expectWholeDayAfterNextUse("exit before rename " + std::to_string(n));
-        EXPECT_EQ(snapshot(work()), newDay) << n;
+        EXPECT_EQ(raceDaySnapshot(work()), newDay) << n;
         EXPECT_EQ(std::ranges::count(out(), '\n'), 5); // races lists the new day
+#ifdef MAROVEL_HISTORY
+        EXPECT_EQ(storedRaces(), 3) << n;  // the stopped import never reached the history
+#endif
     }
 }
 
@@ -102,6 +123,7 @@ TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("MAROVEL_TEST_COMMIT_PAUSE_MS", "15", 1);
+            setenv("MAROVEL_TEST_HISTORY_PAUSE_MS", "30", 1);
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
             const std::string dir = work().string();
@@ -120,17 +142,33 @@ TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
 
     std::mt19937 random(20261212);
     std::uniform_int_distribution<long> moment(0, whole.count());
-    int old = 0, complete = 0;
+    int old = 0, complete = 0, finished = 0;
     for (int round = 0; round < 30; ++round) {
         resetWork();
         const pid_t pid = startImport();
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        expectWholeDayAfterNextUse("round " + std::to_string(round));
-        (snapshot(work()) == oldDay ? old : complete) += 1;
+        const std::string context = "round " + std::to_string(round);
+        expectWholeDayAfterNextUse(context);
+        const bool isNew = raceDaySnapshot(work()) != oldDay;
+        (isNew ? complete : old) += 1;
+        // The history opens; it has the old day's rows or the new day's, and the new day's when
+        // the import ran to its end before the kill.
+        const bool ranToEnd = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        finished += ranToEnd;
+#ifdef MAROVEL_HISTORY
+        const int races = storedRaces();
+        EXPECT_TRUE(races == 3 || races == 5) << context << ": " << races << " " << err();
+        if (ranToEnd) {
+            EXPECT_EQ(races, 5) << context;
+        }
+        if (!isNew) {
+            EXPECT_EQ(races, 3) << context;  // the history follows the race day, never leads it
+        }
+#endif
     }
-    std::cout << "old day " << old << ", new day " << complete << " of 30 kills\n";
+    std::cout << "old day " << old << ", new day " << complete << " (" << finished << " finished) of 30 kills\n";
 }
 #endif
 

@@ -120,11 +120,13 @@ public:
     {
         control("/_control/reset");
     }
-    // After `after` good answers, the next count answers of the file servers carry the fault
-    // (drop, 500, nolength, slow, hang).
-    void setFault(const std::string& mode, int count, int after = 0) const
+    // After `after` good answers, the next count answers of the file servers (where "files"), the
+    // membership check ("check") or the configurations ("config") carry the fault: drop, 500,
+    // nolength, slow, hang, endless, huge, trickle, html, empty.
+    void setFault(const std::string& mode, int count, int after = 0, const std::string& where = "files") const
     {
-        control("/_control/fault?mode=" + mode + "&count=" + std::to_string(count) + "&after=" + std::to_string(after));
+        control("/_control/fault?mode=" + mode + "&count=" + std::to_string(count) + "&after=" + std::to_string(after) +
+                "&where=" + where);
     }
 
 private:

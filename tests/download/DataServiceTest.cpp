@@ -66,6 +66,20 @@ TEST_F(DataServiceDeploymentTest, BothFlatRateConfigurationsArriveWithTheDeploye
     }
 }
 
+// The deployment file lists the credentials of every provider and course cell, as a real one does,
+// and each cell deciphers to the account the data server checks.
+TEST_F(DataServiceDeploymentTest, EveryCellHasItsOwnServerCredentials)
+{
+    for (int p = 0; p < ProviderCount; ++p)
+        for (int c = 0; c < CourseCount; ++c) {
+            const std::string cell = "." + std::to_string(p) + "." + std::to_string(c);
+            SCOPED_TRACE(cell);
+            EXPECT_EQ(DecryptSetting(service_.value("FlatRate", "User" + cell), SettingKey::BuiltIn), "zypdata");
+            EXPECT_EQ(DecryptSetting(service_.value("FlatRate", "Password" + cell), SettingKey::BuiltIn),
+                      "zypdata-pass");
+        }
+}
+
 TEST_F(DataServiceDeploymentTest, LoginPagesCarryTheFieldNamesOfTheirProvider)
 {
     const auto table = buildEndpointTable(deployment());

@@ -1,6 +1,10 @@
 #include "download/FlatRateRun.h"
 
+#include "DataServiceFixture.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace marovel {
 namespace {
@@ -27,6 +31,85 @@ TEST(FlatRateDownload, MissingSaveFolderIsReportedAndKeepsTheTick)
     EXPECT_EQ(advanced, 1);
     EXPECT_FALSE(fetched);
     EXPECT_TRUE(entries[0].checked);
+}
+
+// Nothing listens on port 1 of the loopback address, so a transfer there fails at once.
+constexpr const char* kRefused = "http://127.0.0.1:1/zyp/uq3_hb0101.lzh";
+
+struct RunFolder {
+    std::filesystem::path path =
+        test::uniqueTempFolder(std::string("flat-rate-run-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    RunFolder() { std::filesystem::create_directories(path); }
+    ~RunFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+std::vector<CatalogueEntry> twoTicked(const std::filesystem::path& folder)
+{
+    std::vector<CatalogueEntry> entries(2);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].name = "uq3_hb010" + std::to_string(i + 1) + ".lzh";
+        entries[i].saveFolder = folder.string();
+        entries[i].address = kRefused;
+        entries[i].checked = true;
+    }
+    return entries;
+}
+
+// A failed row carries the transfer's reason; the walk goes on to the next row.
+TEST(FlatRateDownload, FailedRowsCarryTheirReason)
+{
+    RunFolder dir;
+    auto entries = twoTicked(dir.path);
+    std::vector<std::pair<FetchResult, std::string>> results;
+    FlatRateRunCallbacks cb;
+    cb.finished = [&](std::size_t, FetchResult r, const std::string& reason) { results.emplace_back(r, reason); };
+    EXPECT_TRUE(FlatRateDownload(entries, FlatRateClient{}, true, cb).empty());
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& [result, reason] : results) {
+        EXPECT_EQ(result, FetchResult::Failed);
+        EXPECT_FALSE(reason.empty());
+    }
+    EXPECT_FALSE(entries[0].checked || entries[1].checked);
+}
+
+// A transfer stopped through its progress (a silent server, the member pressing stop) ends the
+// walk at once: the row gets no result, it and the rows after it stay ticked.
+TEST(FlatRateDownload, CancelEndsTheWalk)
+{
+    test::LocalDataService service;
+    ASSERT_TRUE(service.running());
+    RunFolder dir;
+    auto entries = twoTicked(dir.path);
+    entries[0].address = entries[1].address = service.http() + "/fault/hang";
+    int finished = 0;
+    int started = 0;
+    FlatRateRunCallbacks cb;
+    cb.starting = [&](std::size_t) { ++started; };
+    cb.finished = [&](std::size_t, FetchResult, const std::string&) { ++finished; };
+    cb.progress = [](std::uint64_t, std::uint64_t) { return false; };
+    EXPECT_TRUE(FlatRateDownload(entries, FlatRateClient{}, true, cb).empty());
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(entries[0].checked && entries[1].checked);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+}
+
+// The configuration's message comes first, the transfer's reason after it; a cancelled fetch is
+// told apart so that the window stays quiet.
+TEST(LoadFlatRateCatalogue, MessageKeepsTheReasonAndCancelIsToldApart)
+{
+    RunFolder dir;
+    const std::string fixed = "設定ファイル2が取得できませんでした。処理を中止します。";
+    const auto failed = LoadFlatRateCatalogue(FlatRateClient{}, kRefused, dir.path / "settei.tmp", {}, fixed);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, ErrorCode::Network);
+    EXPECT_TRUE(failed.error().message.starts_with(fixed + "\r\n")) << failed.error().message;
+    EXPECT_GT(failed.error().message.size(), fixed.size() + 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "settei.tmp"));
 }
 
 }  // namespace

@@ -31,11 +31,13 @@ std::vector<std::string> flatLines(const std::vector<std::string>& lines, std::s
     return flat;
 }
 
+// The files of the folder beside the history every import keeps (tested with the history).
 std::set<std::string> fileNames(const fs::path& dir)
 {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
+        if (const std::string name = e.path().filename().string(); name != "History" && !name.starts_with("history.sqlite"))
+            names.insert(name);
     return names;
 }
 

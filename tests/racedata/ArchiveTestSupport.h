@@ -64,6 +64,15 @@ inline std::map<std::string, std::string> snapshot(const fs::path& root)
     return entries;
 }
 
+// The snapshot of the race day alone: without the history that imports keep beside it
+// (history.sqlite and its log files, the archives under History/).
+inline std::map<std::string, std::string> raceDaySnapshot(const fs::path& root)
+{
+    auto entries = snapshot(root);
+    std::erase_if(entries, [](const auto& e) { return e.first.starts_with("history.sqlite") || e.first.starts_with("History"); });
+    return entries;
+}
+
 inline std::string joinCrLf(const std::vector<std::string>& lines)
 {
     std::string text;

@@ -1,7 +1,7 @@
 // The service account's stored form: secrets enciphered in frmZypNavi, the navigation window's own
 // key with its defaults, and the pay-per-file login in Data. Works on ini files, no window.
 
-#include "app/AppSettings.h"
+#include "ui/AppSettings.h"
 #include "download/Cipher.h"
 #include "download/Rijndael.h"
 

@@ -1,6 +1,7 @@
 // The flat-rate download window against the local data service: the catalogue of the course,
 // ticking, two files with the first failing, a file already there with gOverwrite off, the read
-// command importing the first race card, and a configuration that cannot be fetched.
+// command importing the first race card, a configuration that cannot be fetched, an empty
+// catalogue, the new mark after the name, and stopping a transfer from a silent server.
 // A screenshot of the window goes to <build>/screenshots.
 
 #include "ServiceProcess.h"
@@ -9,7 +10,9 @@
 #include "ui/uniFraDownload.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -42,10 +45,18 @@ private:
     std::unique_ptr<TfraDownload> openWindow()
     {
         auto d = std::make_unique<TfraDownload>(*w_, nullptr, u"BIGLOBE"_qs, u"Aコース"_qs);
-        if (!d->LoadCatalogue())
-            return nullptr;
         d->show();
+        QSignalSpy loaded(d.get(), &TfraDownload::catalogueLoaded);
+        d->LoadCatalogue();
+        if (!loaded.wait(30000) || !loaded.front().front().toBool())
+            return nullptr;
         return d;
+    }
+    static bool download(TfraDownload& d)
+    {
+        QSignalSpy ended(&d, &TfraDownload::downloadFinished);
+        d.btnDownloadClick();
+        return ended.wait(60000);
     }
     void startMain()
     {
@@ -118,8 +129,11 @@ private slots:
         int highest = 0;
         connect(bar2, &QProgressBar::valueChanged, this, [&](int v) { highest = std::max(highest, v); });
         service_->setFault("500", 1);
-        d->btnDownloadClick();
+        QVERIFY(download(*d));
         QCOMPARE(d->resultOf(0), std::optional(FetchResult::Failed));
+        // The cross tells why; the label keeps its text and adds how many failed.
+        QVERIFY(child<QTableWidget>(*d, "grid1")->item(0, 4)->toolTip().contains(u"500"_qs));
+        QVERIFY(child<QTableWidget>(*d, "grid1")->item(1, 4)->toolTip().isEmpty());
         QCOMPARE(d->resultOf(1), std::optional(FetchResult::Fetched));
         QCOMPARE(highest, 2);
         QCOMPARE(bar2->maximum(), 2);
@@ -128,7 +142,8 @@ private slots:
         QCOMPARE(d->lstSuccess().size(), std::size_t(1));
         QVERIFY(!enabled(*d, "btnDownload"));  // both rows unticked
         QVERIFY(enabled(*d, "btnRead"));
-        QCOMPARE(child<QLabel>(*d, "lblSetsumei")->text(), u" ダウンロードが完了しました。「データを読み込む」ボタンを押してください。"_qs);
+        QCOMPARE(child<QLabel>(*d, "lblSetsumei")->text(),
+                 u" ダウンロードが完了しました。「データを読み込む」ボタンを押してください。（取得できなかったファイル：1件）"_qs);
         if (!cell(*d, 1, 1).startsWith(u"uq3_hb"_qs) && !cell(*d, 1, 1).startsWith(u"uq3_hz"_qs)) {
             d->btnReadClick();
             QCOMPARE(prompter_.informations.size(), 1);
@@ -154,7 +169,7 @@ private slots:
             QVERIFY(present.open(QIODevice::WriteOnly));
         }
         d->setTicked(card, true);
-        d->btnDownloadClick();
+        QVERIFY(download(*d));
         QCOMPARE(d->resultOf(card), std::optional(FetchResult::AlreadyThere));
         QVERIFY(d->lstSuccess().empty());
         d->btnReadClick();
@@ -166,8 +181,9 @@ private slots:
         d = openWindow();
         QSignalSpy closed(d.get(), &TfraDownload::closed);
         d->btnCheckAllClick();
-        d->btnDownloadClick();
+        QVERIFY(download(*d));
         QCOMPARE(d->resultOf(card), std::optional(FetchResult::Fetched));
+        QCOMPARE(child<QLabel>(*d, "lblSetsumei")->text(), u" ダウンロードが完了しました。「データを読み込む」ボタンを押してください。"_qs);
         d->btnReadClick();
         QCOMPARE(closed.size(), 1);
         QVERIFY(!d->isVisible());
@@ -178,13 +194,140 @@ private slots:
     void configurationNotFetched()
     {
         w_.reset();
+        const QByteArray service = qgetenv("MAROVEL_SERVICE_CONFIG");
         qunsetenv("MAROVEL_SERVICE_CONFIG");  // the built-in hosts never resolve
         startMain();
+        qputenv("MAROVEL_SERVICE_CONFIG", service);
         TfraDownload d(*w_, nullptr, u"BIGLOBE"_qs, u"Aコース"_qs);
         QSignalSpy closed(&d, &TfraDownload::closed);
-        QVERIFY(!d.LoadCatalogue());
-        QCOMPARE(prompter_.errors, QStringList(u"設定ファイル2が取得できませんでした。処理を中止します。"_qs));
+        QSignalSpy loaded(&d, &TfraDownload::catalogueLoaded);
+        d.LoadCatalogue();
+        QVERIFY(loaded.wait(60000));
+        QCOMPARE(loaded.front().front().toBool(), false);
+        // The specified text first, the transfer's reason on the next line.
+        QCOMPARE(prompter_.errors.size(), 1);
+        const QString fixed = u"設定ファイル2が取得できませんでした。処理を中止します。\r\n"_qs;
+        QVERIFY2(prompter_.errors.front().startsWith(fixed) && prompter_.errors.front().size() > fixed.size(),
+                 qPrintable(prompter_.errors.front()));
         QCOMPARE(closed.size(), 1);
+    }
+
+    // While the configuration loads the window is on show with the searching label, and the
+    // stop button is the only one enabled.
+    void searchingLabelWhileLoading()
+    {
+        TfraDownload d(*w_, nullptr, u"BIGLOBE"_qs, u"Aコース"_qs);
+        d.show();
+        QSignalSpy loaded(&d, &TfraDownload::catalogueLoaded);
+        d.LoadCatalogue();
+        QVERIFY(d.isVisible());
+        QCOMPARE(child<QLabel>(d, "lblSetsumei")->text(), u" ダウンロード可能なファイルを検索中です。しばらくお待ちください。"_qs);
+        QVERIFY(enabled(d, "btnStop"));
+        QVERIFY(!enabled(d, "btnCheckAll") && !enabled(d, "btnDownload"));
+        QVERIFY(loaded.wait(30000));
+        QVERIFY(!enabled(d, "btnStop"));
+    }
+
+    // A date limit that leaves no file: the label says so and every button stays disabled.
+    void emptyCatalogue()
+    {
+        // The day's files are all of one date class, so one of the two limits leaves none.
+        int emptyRuns = 0;
+        for (const char* limit : {"1", "2"}) {
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, u"ZypNavi"_qs)
+                .setValue(u"frmZypNavi/gDateSeigen"_qs, QString::fromLatin1(limit));
+            auto d = openWindow();
+            QVERIFY(d);
+            if (child<QTableWidget>(*d, "grid1")->rowCount() > 0)
+                continue;
+            ++emptyRuns;
+            QCOMPARE(child<QLabel>(*d, "lblSetsumei")->text(),
+                     u" 現在ダウンロード可能な最新データはありません(過去データを検索するにはオプションの変更が必要です)。"_qs);
+            for (const char* button : {"btnCheckAll", "btnUnCheckAll", "btnDownload", "btnRead", "btnStop"})
+                QVERIFY2(!enabled(*d, button), button);
+            d->btnCheckAllClick();
+            QVERIFY(!enabled(*d, "btnDownload"));
+        }
+        QCOMPARE(emptyRuns, 1);
+    }
+
+    // The new mark is drawn after the file name, not before it.
+    void newMarkFollowsTheName()
+    {
+        auto d = openWindow();
+        QVERIFY(d);
+        auto* grid = child<QTableWidget>(*d, "grid1");
+        QVERIFY(!grid->item(0, 1)->data(Qt::DecorationRole).isNull());
+        const QRect cell = grid->visualItemRect(grid->item(0, 1));
+        const QImage shot = grid->viewport()->grab(cell).toImage();
+        int firstRed = -1;
+        for (int x = 0; x < shot.width() && firstRed < 0; ++x)
+            for (int y = 0; y < shot.height(); ++y) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 90 && c.blue() < 90) {
+                    firstRed = x;
+                    break;
+                }
+            }
+        QVERIFY2(firstRed >= 0, "no new mark painted");
+        const int textWidth = QFontMetrics(grid->font()).horizontalAdvance(grid->item(0, 1)->text());
+        QVERIFY2(firstRed >= textWidth, qPrintable(u"mark at %1, text %2 wide"_qs.arg(firstRed).arg(textWidth)));
+    }
+
+    // A server that sends nothing: the window says it waits for the server; 中止 ends the transfer
+    // at once, the row keeps its tick and gets no result, and the window stays usable.
+    void stopASilentTransfer()
+    {
+        auto d = openWindow();
+        QVERIFY(d);
+        d->setTicked(0, true);
+        service_->setFault("hang", 1);
+        QSignalSpy ended(d.get(), &TfraDownload::downloadFinished);
+        d->btnDownloadClick();
+        QVERIFY(d->busy());
+        QVERIFY(enabled(*d, "btnStop"));
+        QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>(*d, "staTransfer")->text().startsWith(u"サーバーの応答を待っています"_qs), 10000);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(child<QPushButton>(*d, "btnStop"), Qt::LeftButton);
+        QVERIFY(ended.wait(10000));
+        qInfo("stopped after %lld ms", static_cast<long long>(clock.elapsed()));
+        QCOMPARE(d->resultOf(0), std::nullopt);
+        QCOMPARE(child<QLabel>(*d, "lblSetsumei")->text(), u" ダウンロードを中止しました。"_qs);
+        QVERIFY(child<QLabel>(*d, "staTransfer")->text().isEmpty());
+        QVERIFY(!enabled(*d, "btnStop"));
+        QVERIFY(enabled(*d, "btnDownload"));  // the row is still ticked
+        QVERIFY(prompter_.errors.isEmpty());
+        // No partial file is left in the save folder.
+        const QDir folder(cell(*d, 0, 3));
+        QVERIFY(folder.entryList(QDir::Files | QDir::Hidden).filter(u"part"_qs).isEmpty());
+    }
+
+    // Esc stops a transfer and leaves the window open; closing during a transfer ends the
+    // transfer before the window goes.
+    void escapeAndCloseStop()
+    {
+        auto d = openWindow();
+        QVERIFY(d);
+        d->setTicked(0, true);
+        service_->setFault("hang", 2);
+        QSignalSpy ended(d.get(), &TfraDownload::downloadFinished);
+        d->btnDownloadClick();
+        QTest::keyClick(d.get(), Qt::Key_Escape);
+        QVERIFY(ended.wait(10000));
+        QVERIFY(d->isVisible());
+
+        QSignalSpy closed(d.get(), &TfraDownload::closed);
+        d->btnDownloadClick();
+        QVERIFY(d->busy());
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(d->close());
+        QVERIFY(!d->busy());
+        QCOMPARE(closed.size(), 1);
+        qInfo("closed after %lld ms", static_cast<long long>(clock.elapsed()));
+        QTest::qWait(200);  // nothing of the stopped run arrives later
+        QCOMPARE(ended.size(), 1);
     }
 };
 

@@ -3,7 +3,7 @@
 
 #include "UiTestSupport.h"
 
-#include "app/ShellRules.h"
+#include "ui/ShellRules.h"
 #include "racedata/FileIo.h"
 #include "index/RaceView.h"
 #include "ui/RaceGrid.h"

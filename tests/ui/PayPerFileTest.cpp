@@ -1,6 +1,7 @@
 // The pay-per-file path against the local data service: the main window's question, the login
 // window (member, guest, refused), the list with prices and the total, the purchase from the
-// bottom row up with retries and the charge log, and the import of the last file bought.
+// bottom row up with retries and the charge log, the gauge and the list while files are bought,
+// stopping a purchase from a silent server, and the import of the last file bought.
 // Screenshots of the two windows go to <build>/screenshots.
 
 #include "ServiceProcess.h"
@@ -13,12 +14,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -37,6 +41,14 @@ QStringList rowNames(const TfrmDownload& d)
     for (int i = 0; i < list->topLevelItemCount(); ++i)
         names << list->topLevelItem(i)->text(0);
     return names;
+}
+
+// OK, and the purchase's end.
+bool purchase(TfrmDownload& d)
+{
+    QSignalSpy ended(&d, &TfrmDownload::purchaseEnded);
+    d.btnOKClick();
+    return ended.wait(60000);
 }
 
 }  // namespace
@@ -72,6 +84,8 @@ private:
             });
         });
         login.btnOKClick();
+        QVERIFY(login.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!login.busy(), 60000);
     }
     QString ticketFolder() const { return box_->path(u"zyp"_qs); }
 
@@ -107,9 +121,15 @@ private slots:
         QVERIFY(!ok->isEnabled());
         child<QLineEdit>(login, "txtPass")->setText(u"wrong"_qs);
         QVERIFY(ok->isEnabled());
+        login.show();
         login.btnOKClick();
-        QCOMPARE(prompter_.errors, QStringList(u"認証できませんでした。ユーザーIDとパスワードをお確かめください。"_qs));
+        QVERIFY(child<QLabel>(login, "lblMes")->isVisibleTo(&login));
+        QTRY_VERIFY_WITH_TIMEOUT(!login.busy(), 60000);
+        QCOMPARE(prompter_.errors.size(), 1);
+        QVERIFY(prompter_.errors.front().startsWith(u"認証できませんでした。ユーザーIDとパスワードをお確かめください。"_qs));
+        QCOMPARE(prompter_.lastParent, &login);  // centred on the window on show
         QVERIFY(!child<QLabel>(login, "lblMes")->isVisibleTo(&login));
+        QVERIFY(ok->isEnabled());
         QVERIFY(!QFile::exists(QString::fromStdString((w_->folders().dataFolder / "settei.txt").string())));
 
         TfrmNinsyo again(*w_);  // the stored account comes back, the password deciphered
@@ -194,7 +214,7 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 d.setTicked(i, true);
             service_->setFault("500", 4, 1);
-            d.btnOKClick();
+            QVERIFY(purchase(d));
             left = rowNames(d);
             topTicked = child<QTreeWidget>(d, "sListView1")->topLevelItem(0)->checkState(0) == Qt::Checked;
             buttonsBack = child<QPushButton>(d, "btnOK")->isEnabled() && child<QPushButton>(d, "btnCancel")->isEnabled();
@@ -229,7 +249,7 @@ private slots:
             d.setTicked(0, true);
             d.setTicked(2, true);
             QVERIFY(d.grab().save(folder + u"/pay-per-file-download.png"_qs));
-            d.btnOKClick();
+            QVERIFY(purchase(d));
             closed = !d.isVisible();
         });
         QVERIFY(closed);
@@ -250,14 +270,105 @@ private slots:
         QCOMPARE(prompter_.questions.size(), 1);
         QVERIFY(prompter_.questions.front().startsWith(u"【ご注意】\r\n"_qs));
         prompter_.answer = RecordingPrompter::Answer::Yes;
-        QString caption;
-        QTimer::singleShot(0, w_.get(), [&] {
-            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-            caption = QApplication::activeModalWidget()->windowTitle();
-            QApplication::activeModalWidget()->close();
-        });
         w_->command(u"MenuItem3"_qs)->trigger();
-        QCOMPARE(caption, u"ユーザー認証"_qs);
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        QWidget* login = QApplication::activeModalWidget();
+        QCOMPARE(login->windowTitle(), u"ユーザー認証"_qs);
+        // The command again brings the open login forward instead of asking a second time.
+        w_->command(u"MenuItem3"_qs)->trigger();
+        QCOMPARE(prompter_.questions.size(), 2);
+        QCOMPARE(w_->findChildren<TfrmNinsyo*>().size(), 1);
+        login->close();
+        QTRY_COMPARE(w_->findChildren<TfrmNinsyo*>().size(), 0);
+    }
+
+    // While three rows are bought with the middle one failing: the bottom row leaves the list as
+    // soon as it is bought, and the gauge is back at 0 when the retry question comes.
+    void gaugeAndListWhileBuying()
+    {
+        const QString day = QString::fromStdString(service_->day());
+        QStringList atQuestion;
+        int gaugeAtQuestion = -1;
+        int gaugeHighest = 0;
+        TfrmDownload* window = nullptr;
+        prompter_.whenAsked = [&](const QString& question) {
+            if (!window || !question.contains(u"再度ダウンロード"_qs))
+                return;
+            atQuestion = rowNames(*window);
+            gaugeAtQuestion = child<QProgressBar>(*window, "Gauge1")->value();
+            prompter_.answer = RecordingPrompter::Answer::No;
+        };
+        logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
+            window = &d;
+            connect(child<QProgressBar>(d, "Gauge1"), &QProgressBar::valueChanged, this,
+                    [&](int v) { gaugeHighest = std::max(gaugeHighest, v); });
+            for (int i = 0; i < 3; ++i)
+                d.setTicked(i, true);
+            service_->setFault("500", 3, 1);
+            QVERIFY(purchase(d));
+            QVERIFY(d.isVisible());
+            QCOMPARE(child<QProgressBar>(d, "Gauge1")->value(), 0);
+        });
+        service_->setFault("500", 0);
+        const QString j = u"j"_qs + day + u".lzh"_qs;
+        QCOMPARE(atQuestion, (QStringList{u"hb"_qs + day + u".lzh"_qs, u"hz"_qs + day + u".lzh"_qs}));
+        QCOMPARE(gaugeAtQuestion, 0);
+        QVERIFY(prompter_.errors.isEmpty());  // No to the question ends the run quietly
+        QVERIFY(QFile::exists(ticketFolder() + u"/"_qs + j));
+    }
+
+    // The kind column shows the whole kind text.
+    void kindColumnShowsTheWholeKind()
+    {
+        logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
+            auto* list = child<QTreeWidget>(d, "sListView1");
+            const QFontMetrics metrics(list->font());
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QString kind = list->topLevelItem(i)->text(1);
+                QVERIFY(!kind.isEmpty());
+                QVERIFY2(list->columnWidth(1) >= metrics.horizontalAdvance(kind), qPrintable(kind));
+            }
+        });
+    }
+
+    // A file server that sends nothing: the window says it waits, 中止 is enabled at once and
+    // ends the purchase within moments; nothing is bought, logged or reported.
+    void stopASilentPurchase()
+    {
+        QStringList before, after;
+        QString stopCaption, cancelCaption;
+        qint64 stoppedAfter = -1;
+        QString waiting;
+        logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
+            before = rowNames(d);
+            d.setTicked(2, true);
+            service_->setFault("hang", 3);
+            QSignalSpy ended(&d, &TfrmDownload::purchaseEnded);
+            d.btnOKClick();
+            auto* cancel = child<QPushButton>(d, "btnCancel");
+            QVERIFY(cancel->isEnabled());
+            stopCaption = cancel->text();
+            QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(d, "lblTransfer")->text().isEmpty() &&
+                                         child<QLabel>(d, "lblTransfer")->text().startsWith(u"サーバーの応答を待っています"_qs),
+                                     10000);
+            waiting = child<QLabel>(d, "lblTransfer")->text();
+            QElapsedTimer clock;
+            clock.start();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            QVERIFY(ended.wait(10000));
+            stoppedAfter = clock.elapsed();
+            QVERIFY(d.isVisible());
+            cancelCaption = cancel->text();
+            after = rowNames(d);
+        });
+        service_->setFault("500", 0);
+        qInfo("stopped after %lld ms", static_cast<long long>(stoppedAfter));
+        QCOMPARE(stopCaption, u"中止(&C)"_qs);
+        QCOMPARE(cancelCaption, u"キャンセル(&C)"_qs);
+        QVERIFY(waiting.startsWith(u"サーバーの応答を待っています"_qs));
+        QCOMPARE(after, before);
+        QVERIFY(prompter_.errors.isEmpty());
+        QVERIFY(!QFile::exists(QString::fromStdString((w_->folders().dataFolder / "kakin.log").string())));
     }
 };
 

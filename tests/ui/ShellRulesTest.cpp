@@ -1,6 +1,6 @@
 // The shell's plain rules, as tables of cases.
 
-#include "app/ShellRules.h"
+#include "ui/ShellRules.h"
 
 #include <QTest>
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace marovel::test {
@@ -19,12 +20,25 @@ public:
     QStringList informations;
     QStringList questions;
     Answer answer = Answer::Abort;
+    QWidget* lastParent = nullptr;  // of the last box
+    std::function<void(const QString&)> whenAsked;  // runs as a question is asked
 
-    void error(QWidget*, const QString& text) override { errors << text; }
-    void information(QWidget*, const QString& text) override { informations << text; }
-    Answer confirm(QWidget*, const QString& text, Buttons) override
+    void error(QWidget* parent, const QString& text) override
     {
+        lastParent = parent;
+        errors << text;
+    }
+    void information(QWidget* parent, const QString& text) override
+    {
+        lastParent = parent;
+        informations << text;
+    }
+    Answer confirm(QWidget* parent, const QString& text, Buttons) override
+    {
+        lastParent = parent;
         questions << text;
+        if (whenAsked)
+            whenAsked(text);
         return answer;
     }
 };

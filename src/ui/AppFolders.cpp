@@ -1,4 +1,4 @@
-#include "app/AppFolders.h"
+#include "ui/AppFolders.h"
 
 #include "racedata/DataFolder.h"
 

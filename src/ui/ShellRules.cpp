@@ -1,4 +1,4 @@
-#include "app/ShellRules.h"
+#include "ui/ShellRules.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "app/AppSettings.h"
+#include "ui/AppSettings.h"
 
-#include "app/ShellRules.h"
+#include "ui/ShellRules.h"
 #include "download/Cipher.h"
 #include "download/Rijndael.h"
 

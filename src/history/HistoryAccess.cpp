@@ -1,0 +1,117 @@
+#include "history/HistoryImport.h"
+
+#include "racedata/DataFolder.h"
+#include "racedata/FileIo.h"
+
+// Reading the history and opening a stored day again. Nothing here reads archives itself, so the
+// command line's history commands start without the archive library.
+
+namespace marovel {
+namespace fs = std::filesystem;
+
+namespace {
+void addLine(std::string& text, std::string_view line)
+{
+    if (line.empty())
+        return;
+    if (!text.empty())
+        text += '\n';
+    text += line;
+}
+}  // namespace
+
+Result<ImportResult> OpenStoredDay(const fs::path& dataFolder, std::string_view date, RaceDayData& day,
+                                   const ArchiveImporter& import, ImportProgress progress)
+{
+    std::optional<StoredDayInfo> info;
+    std::string notice;
+    {
+        auto lock = OpenDataFolder(dataFolder, progress.lockWait);
+        if (!lock)
+            return std::unexpected(lock.error());
+        std::error_code ec;
+        if (fs::exists(dataFolder / std::string(HistoryFileName), ec)) {
+            auto store = HistoryStore::open(dataFolder);
+            if (!store)
+                return std::unexpected(store.error());
+            auto found = store->day(date);
+            if (!found)
+                return std::unexpected(found.error());
+            info = std::move(*found);
+            notice = store->notice();
+        }
+    }
+    if (!info)
+        return fail(ErrorCode::Other, std::string(date) + "のレースデータは履歴にありません。");
+    const fs::path folder = dataFolder / std::string(HistoryArchiveFolder);
+    const fs::path card = folder / pathFromUtf8(info->cardArchive);
+    std::error_code ec;
+    if (!fs::is_regular_file(card, ec))
+        return fail(ErrorCode::Io, "履歴に残した書庫ファイル「" + utf8Name(card) + "」が見つかりません。");
+
+    progress.keepInHistory = false;
+    auto result = import(card, dataFolder, day, progress);
+    if (!result)
+        return result;
+    // Odds imported on their own later: not beside the card under the companion's name.
+    if (!info->oddsArchive.empty() && utf8Name(result->oddsArchive.filename()) != info->oddsArchive) {
+        const fs::path odds = folder / pathFromUtf8(info->oddsArchive);
+        if (fs::is_regular_file(odds, ec)) {
+            auto withOdds = import(odds, dataFolder, day, progress);
+            if (!withOdds)
+                return withOdds;
+            result->raceDayLoaded = withOdds->raceDayLoaded;
+            result->hasRaces = withOdds->hasRaces;
+        }
+    }
+    addLine(result->historyNotice, notice);
+    return result;
+}
+
+Result<StoredDays> ReadStoredDays(const fs::path& dataFolder)
+{
+    StoredDays out;
+    auto lock = OpenDataFolder(dataFolder);
+    if (!lock)
+        return std::unexpected(lock.error());
+    std::error_code ec;
+    if (!fs::exists(dataFolder / std::string(HistoryFileName), ec))
+        return out;
+    auto store = HistoryStore::open(dataFolder);
+    if (!store)
+        return std::unexpected(store.error());
+    auto days = store->days();
+    if (!days)
+        return std::unexpected(days.error());
+    out.days = std::move(*days);
+    out.notice = store->notice();
+    return out;
+}
+
+Result<TrackRecord> ReadTrackRecord(const fs::path& dataFolder, std::string_view from, std::string_view to, PlanMode mode)
+{
+    TrackRecord record;
+    {
+        auto lock = OpenDataFolder(dataFolder);
+        if (!lock)
+            return std::unexpected(lock.error());
+        std::error_code ec;
+        if (fs::exists(dataFolder / std::string(HistoryFileName), ec)) {
+            auto store = HistoryStore::open(dataFolder);
+            if (!store)
+                return std::unexpected(store.error());
+            auto races = store->recordRaces(from, to, mode);
+            if (!races)
+                return std::unexpected(races.error());
+            record.races = LatestOfEachRace(std::move(*races));
+            record.notice = store->notice();
+        }
+    }
+    record.verdicts.reserve(record.races.size());
+    for (const RecordRace& r : record.races)
+        record.verdicts.push_back(JudgeRace(r));
+    record.summary = SummariseRecord(record.races, record.verdicts);
+    return record;
+}
+
+}  // namespace marovel

@@ -1,0 +1,140 @@
+#pragma once
+
+// How the picks of stored races did, judged from what later cards tell of those races. Pure
+// functions: the store hands in the races and what is known, these give the verdicts and rates.
+// The data holds no payouts, so nothing here is a return figure.
+
+#include "bets/BetPlan.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marovel {
+
+enum class BetKind { Quinella, Exacta, Trifecta };  // 馬連, 馬単, 3連単
+inline constexpr std::array<BetKind, 3> BetKinds{BetKind::Quinella, BetKind::Exacta, BetKind::Trifecta};
+
+enum class TicketVerdict { Hit, RuledOut, Void, Open };
+enum class BetVerdict { Hit, Miss, Void, Unknown, None };
+
+std::string_view BetKindKey(BetKind kind);        // "quinella", "exacta", "trifecta"
+std::string_view BetKindLabel(BetKind kind);      // "馬連", "馬単", "3連単"
+std::string_view VerdictKey(BetVerdict verdict);  // "hit", "miss", "void", "unknown", "none"
+
+// What is known of a race: each runner's finishing position (index horse number - 1); 0 unknown.
+struct RaceKnowledge {
+    std::vector<int> positions;
+    int positionOf(int horse) const;  // 0 for a horse outside the race
+    bool any() const;
+};
+
+// One runner of a stored race and the outcome a later card gave for it, if any.
+struct RunnerOutcome {
+    std::string name;          // the horse line's name
+    bool found = false;        // a later block names this race for this horse
+    int position = 0;
+    std::string otherHorse;
+};
+
+// Positions from the runners' own blocks; a block's other horse adds the winner (or, when the
+// block's horse won, the runner-up) for the runner of that name, unless that runner's own block
+// already told its place. Position 0 tells nothing.
+RaceKnowledge KnowledgeOf(std::span<const RunnerOutcome> runners);
+
+// The horses of a six-character code in place order: two for 馬連 and 馬単, three for 3連単.
+std::vector<int> TicketHorses(BetKind kind, std::string_view code);
+
+// One ticket against what is known. Void when one of its horses was scratched or excluded; it
+// hits when every horse is known at its place (馬連: both in the first two, either order); it is
+// ruled out when one of its horses is known elsewhere (falls and stops included) or another
+// runner is known at one of its places, and always when it holds horse 00.
+TicketVerdict JudgeTicket(BetKind kind, std::span<const int> horses, const RaceKnowledge& known);
+
+// A bet type of a plan, its six-character codes run together: none without tickets ("000000"
+// slots are not tickets); void when every ticket is void; otherwise over the tickets that are not
+// void, hit when one hits, miss when all are ruled out, unknown else.
+BetVerdict JudgeBet(BetKind kind, std::string_view codes, const RaceKnowledge& known);
+
+// A plan as the record reads it back: the codes of each kind run together, as they are stored,
+// so that thousands of races stay small.
+struct RecordPlan {
+    std::array<int, 6> picks{};
+    BetLayout layout = BetLayout::Standard;
+    std::array<std::string, 3> codes;  // by BetKind
+    bool hasPicks() const { return picks[0] > 0; }
+};
+RecordPlan RecordPlanOf(const BetPlan& plan);
+
+// ---- Over many races -------------------------------------------------------------------------
+
+// A stored race as the record needs it.
+struct RecordRace {
+    std::string day;        // the stored day (the card's date)
+    int raceIndex = 0;      // card order
+    std::string raceKey;
+    long long importSeq = 0;
+    std::string date;       // the race's own date, "YYYY-MM-DD"
+    std::string course;     // course name
+    int raceNumber = 0;
+    std::string name;
+    std::vector<RunnerOutcome> runners;  // horse-number order
+    std::vector<std::string> types;      // per runner: "SS", "S", "M", "D" or empty
+    std::vector<double> totalPoints;     // per runner
+    std::vector<int> popularity;         // per runner, 0 none
+    std::optional<RecordPlan> plan;      // the plan in the chosen mode
+};
+
+// A race stored twice (a Sunday race on Saturday's card and again on Sunday's) counts once, as
+// the later import has it. Keeps the input order otherwise.
+std::vector<RecordRace> LatestOfEachRace(std::vector<RecordRace> races);
+
+struct RaceVerdicts {
+    std::array<BetVerdict, 3> bets{BetVerdict::None, BetVerdict::None, BetVerdict::None};
+    RaceKnowledge known;
+};
+RaceVerdicts JudgeRace(const RecordRace& race);
+
+struct VerdictCounts {
+    std::array<int, 5> byVerdict{};  // indexed by BetVerdict
+    int count(BetVerdict v) const { return byVerdict[static_cast<size_t>(v)]; }
+};
+
+// Finishes of one runner per race: counted when its place is known (scratched and excluded
+// runners did not run and are left out; falls and stops count as out of the first three).
+struct FinishRates {
+    int known = 0;
+    int wins = 0;
+    int top2 = 0;
+    int top3 = 0;
+    void add(int position);
+};
+
+struct GroupTop3 {
+    std::string label;  // the type, or the points band
+    FinishRates rates;
+};
+
+struct PointsBand {
+    std::string_view label;
+    double from;  // inclusive
+    double to;    // exclusive
+};
+std::span<const PointsBand> PointsBands();
+
+struct TrackRecordSummary {
+    int races = 0;
+    int racesWithOutcomes = 0;  // at least one runner's place is known
+    std::array<VerdictCounts, 3> bets{};
+    FinishRates pick1;
+    FinishRates favourite;  // forecast popularity 1 (the lowest horse number among equals)
+    std::vector<GroupTop3> byType;    // pick 1's type: SS, S, M, D
+    std::vector<GroupTop3> byPoints;  // pick 1's total points, by band
+};
+
+TrackRecordSummary SummariseRecord(std::span<const RecordRace> races, std::span<const RaceVerdicts> verdicts);
+
+}  // namespace marovel

@@ -1,0 +1,128 @@
+// The history commands as a user runs them: an imported day listed by `days`, scored by
+// `record`, and brought back into the data folder by `open-day`.
+
+#include "CliRunner.h"
+
+#include "racedata/FileIo.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HistoryCli : public marovel::test::CliFolderTest {
+protected:
+    void SetUp() override
+    {
+        CliFolderTest::SetUp();
+        ASSERT_EQ(run("sample-archives " + file("arch") + " --seed 1 --races 3"), 0) << read("err.txt");
+        card_ = read("out.txt").substr(0, read("out.txt").find('\n'));
+        ASSERT_EQ(data("install-tables " + file("arch")), 0) << read("err.txt");
+        ASSERT_EQ(data("import \"" + card_ + "\""), 0) << read("err.txt");
+        ASSERT_EQ(read("out.txt"), "3\n");
+        ASSERT_EQ(read("err.txt"), "");
+    }
+    int data(const std::string& args) { return run("--data-dir " + file("data") + " " + args); }
+    nlohmann::json json() const { return nlohmann::json::parse(read("out.txt")); }
+
+    std::string card_;
+};
+
+// `days` lists the imported day with its courses, races and how many outcomes are known.
+TEST_F(HistoryCli, DaysListsTheImportedDay)
+{
+    ASSERT_EQ(data("days"), 0) << read("err.txt");
+    EXPECT_TRUE(read("out.txt").starts_with("2026-12-13\t")) << read("out.txt");
+    EXPECT_NE(read("out.txt").find("\t3レース\t結果判明 0レース\n"), std::string::npos) << read("out.txt");
+
+    ASSERT_EQ(data("days --json"), 0) << read("err.txt");
+    const auto days = json();
+    ASSERT_EQ(days.size(), 1u);
+    EXPECT_EQ(days[0]["date"], "2026-12-13");
+    EXPECT_EQ(days[0]["races"], 3);
+    EXPECT_EQ(days[0]["outcomesKnown"], 0);
+    EXPECT_EQ(days[0]["cardArchive"], "hb261213.lzh");
+    EXPECT_EQ(days[0]["oddsArchive"], "j261213.lzh");
+    EXPECT_FALSE(days[0]["courses"].empty());
+
+    // A folder that never had an import has no days.
+    fs::create_directories(dir_ / "empty");
+    ASSERT_EQ(run("--data-dir " + file("empty") + " days --json"), 0) << read("err.txt");
+    EXPECT_EQ(json(), nlohmann::json::array());
+}
+
+// `record --json`: a summary and one object per stored race, with the fields other programs read.
+TEST_F(HistoryCli, RecordJsonHasEveryRace)
+{
+    ASSERT_EQ(data("record --json"), 0) << read("err.txt");
+    const auto doc = json();
+    EXPECT_EQ(doc["summary"]["races"], 3);
+    EXPECT_EQ(doc["summary"]["mode"], "standard");
+    EXPECT_EQ(doc["summary"]["payoutsInData"], false);
+    ASSERT_EQ(doc["races"].size(), 3u);
+    const std::set<std::string> verdicts{"hit", "miss", "void", "unknown", "none"};
+    for (size_t i = 0; i < 3; ++i) {
+        const auto& race = doc["races"][i];
+        EXPECT_EQ(race["date"], "2026-12-13");
+        EXPECT_FALSE(race["course"].get<std::string>().empty());
+        EXPECT_EQ(race["picks"].size(), 6u);
+        for (const char* kind : {"quinella", "exacta", "trifecta"}) {
+            EXPECT_TRUE(verdicts.contains(race[kind].get<std::string>())) << race.dump();
+            EXPECT_NE(race[kind], "hit");  // nothing later tells this day's results yet
+        }
+    }
+    EXPECT_EQ(doc["races"][0]["race"], 1);
+
+    ASSERT_EQ(data("record --mode filter --from 2026-12-14 --json"), 0) << read("err.txt");
+    EXPECT_EQ(json()["races"].size(), 0u);
+    EXPECT_EQ(json()["summary"]["mode"], "filter");
+
+    ASSERT_EQ(data("record"), 0) << read("err.txt");
+    EXPECT_NE(read("out.txt").find("払戻金はデータにないため、回収率は出していません。"), std::string::npos);
+    EXPECT_NE(read("out.txt").find("3連単\t"), std::string::npos);
+
+    EXPECT_EQ(data("record --mode both"), 2);
+    EXPECT_EQ(data("record --from 13/12/2026"), 2);
+}
+
+// `open-day` brings the stored day back over whatever the folder holds now.
+TEST_F(HistoryCli, OpenDayRestoresTheStoredDay)
+{
+    ASSERT_EQ(data("races"), 0);
+    const std::string races = read("out.txt");
+    ASSERT_EQ(run("sample " + file("data") + " --seed 9 --races 2 --force"), 0) << read("err.txt");
+    ASSERT_EQ(data("races"), 0);
+    ASSERT_NE(read("out.txt"), races);
+
+    ASSERT_EQ(data("open-day 2026-12-13"), 0) << read("err.txt");
+    EXPECT_EQ(read("out.txt"), "3\n");
+    ASSERT_EQ(data("races"), 0);
+    EXPECT_EQ(read("out.txt"), races);
+    ASSERT_EQ(data("days --json"), 0);
+    EXPECT_EQ(json().size(), 1u);
+
+    EXPECT_EQ(data("open-day 2026-12-20"), 1);
+    EXPECT_EQ(read("err.txt"), "2026-12-20のレースデータは履歴にありません。\n");
+    EXPECT_EQ(data("open-day yesterday"), 2);
+}
+
+// A damaged history costs the import a warning on standard error, nothing more.
+TEST_F(HistoryCli, DamagedHistoryIsAWarning)
+{
+    ASSERT_TRUE(marovel::writeFileAtomic(dir_ / "data" / "history.sqlite", std::string(2048, 'x')));
+    ASSERT_EQ(data("import \"" + card_ + "\""), 0) << read("err.txt");
+    EXPECT_EQ(read("out.txt"), "3\n");
+    EXPECT_TRUE(read("err.txt").starts_with("履歴ファイル「history.sqlite」が壊れていたため「history.sqlite.broken-"))
+        << read("err.txt");
+    ASSERT_EQ(data("days"), 0);
+    EXPECT_EQ(read("err.txt"), "");
+    EXPECT_TRUE(read("out.txt").starts_with("2026-12-13\t"));
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The navigation window's other steps against the local data service: a BitCash card not yet
+// registered offers the registration page in the user's browser, the portal provider goes on to
+// the portal page without opening the download window, and the window comes back where the
+// member left it.
+
+#include "ServiceProcess.h"
+#include "UiTestSupport.h"
+
+#include "ui/uniZypNavi.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using namespace marovel;
+using namespace marovel::test;
+using marovel::ui::TfrmZypNavi;
+
+class NaviStepsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ServiceProcess> service_;
+    std::unique_ptr<Sandbox> box_;
+    RecordingPrompter prompter_;
+    int beeps_ = 0;
+    QList<QUrl> opened_;
+    std::unique_ptr<TfrmMarovel> w_;
+
+    void startMain(int provider)
+    {
+        ShellEnvironment env = box_->environment(prompter_, beeps_);
+        env.openUrl = [this](const QUrl& address) {
+            opened_ << address;
+            return true;
+        };
+        w_ = std::make_unique<TfrmMarovel>(env);
+        auto& z = w_->settings().zypNavi;
+        z.provider = provider;
+        z.course = 0;
+        z.userName = u"member"_qs;
+        z.pass = u"member-pass"_qs;
+        z.dir = box_->path(u"My ZypData/"_qs);
+        w_->SelectServiceEndpoint();
+        w_->show();
+        QVERIFY(QTest::qWaitFor([&] { return w_->hasStarted(); }));
+    }
+    TfrmZypNavi* openOnLoginPage()
+    {
+        w_->OpenZypNavi();
+        TfrmZypNavi* navi = w_->naviWindow();
+        if (!navi)
+            return nullptr;
+        QSignalSpy handled(navi, &TfrmZypNavi::pageHandled);
+        return handled.wait(20000) ? navi : nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        service_ = std::make_unique<ServiceProcess>();
+        QVERIFY2(service_->running(), "the local data service did not start");
+    }
+    void cleanupTestCase() { service_.reset(); }
+    void init()
+    {
+        box_ = std::make_unique<Sandbox>();
+        prompter_ = RecordingPrompter{};
+        opened_.clear();
+    }
+    void cleanup() { w_.reset(); }
+
+    // Four groups the service does not know: the registration question; Yes opens the
+    // registration page in the user's browser and the download window stays closed.
+    void bitCashNotRegisteredOffersRegistration()
+    {
+        startMain(5);
+        prompter_.answer = RecordingPrompter::Answer::Yes;
+        TfrmZypNavi* navi = openOnLoginPage();
+        QVERIFY(navi);
+        QSignalSpy handled(navi, &TfrmZypNavi::pageHandled);
+        navi->browser()->page()->runJavaScript(
+            u"for(var i=1;i<=4;i++)document.getElementsByName('CARD_NUMBER'+i)[0].value='ZZZZ';document.forms[0].submit();1"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(prompter_.questions.size(), 1, 20000);
+        QCOMPARE(prompter_.questions.front(),
+                 u"このIDでまだ会員登録していない場合は、先に会員登録が必要になります。\r\n\r\n今すぐ登録ページを開きますか？"_qs);
+        QCOMPARE(opened_.size(), 1);
+        QVERIFY(opened_.front().toString().endsWith(u"/bitcash/regist.html"_qs));
+        QCOMPARE(navi->downloadOpenings(), 0);
+        QVERIFY(!navi->isDone());
+    }
+
+    // The portal provider: its member page leads on to the portal page, which opens nothing.
+    void portalProviderGoesOnToThePortal()
+    {
+        startMain(6);
+        TfrmZypNavi* navi = openOnLoginPage();
+        QVERIFY(navi);
+        navi->browser()->page()->runJavaScript(u"document.forms[0].submit(); 1"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(navi->browser()->url().toString().endsWith(u"/zyp/Facade.php?pid=1400"_qs), 20000);
+        QTest::qWait(500);
+        QCOMPARE(navi->downloadOpenings(), 0);
+        QVERIFY(navi->isVisible());
+    }
+
+    // Closing stores the position; the next window opens there.
+    void positionIsKept()
+    {
+        startMain(0);
+        TfrmZypNavi* navi = openOnLoginPage();
+        QVERIFY(navi);
+        navi->move(123, 145);
+        const QPoint placed = navi->pos();
+        navi->close();
+        QTRY_VERIFY(w_->naviWindow() == nullptr);
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, u"ZypNavi"_qs);
+        QCOMPARE(store.value(u"frmZypNavi/Left"_qs).toString(), QString::number(placed.x()));
+        QCOMPARE(store.value(u"frmZypNavi/Top"_qs).toString(), QString::number(placed.y()));
+        w_->OpenZypNavi();
+        QVERIFY(w_->naviWindow());
+        QCOMPARE(w_->naviWindow()->pos(), placed);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    marovel::test::useDesktopScreens();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    NaviStepsTest tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "NaviStepsTest.moc"
