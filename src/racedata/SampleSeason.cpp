@@ -92,7 +92,7 @@ std::vector<int> popularityOf(const std::vector<int>& oddsTenths)
 
 class SeasonBuilder {
 public:
-    explicit SeasonBuilder(std::uint32_t seed) : rng_(SeasonSalt ^ seed), horses_(rng_) {}
+    SeasonBuilder(std::uint32_t seed, int firstDay) : rng_(SeasonSalt ^ seed), horses_(rng_), firstDay_(firstDay) {}
 
     SeasonDay day(int dateDays, const CardDate& date, int races)
     {
@@ -153,7 +153,11 @@ private:
                 options.tendency = h <= fronts || h == longshot ? Tendency::Front : tendencyFor(rng_);
                 options.longshotForm = h == longshot;
                 PoolHorse p;
-                p.horse = horses_.makeLasting(ctx, options);
+                // Invented runs all lie before the season, so that every block dated within it is a
+                // run the season simulated.
+                RaceContext before = ctx;
+                before.dateDays = firstDay_;
+                p.horse = horses_.makeLasting(before, options);
                 p.tendency = options.tendency;
                 p.strength = rng_.between(0, 1000) - (options.longshotForm ? 500 : 0);
                 p.obstacle = ctx.obstacle;
@@ -235,6 +239,7 @@ private:
     Rng rng_;
     HorseFactory horses_;
     std::vector<PoolHorse> pool_;
+    int firstDay_;
 };
 
 std::vector<std::pair<std::string, std::string>> tablesFor(const SampleSeason& season)
@@ -300,7 +305,7 @@ SampleSeason MakeSampleSeason(const SeasonOptions& options)
     const int weekends = (days + 1) / 2;
     // The last weekend is the one before the sample day's Sunday.
     const int firstSaturday = daysFromCivil(2026, 12, 5) - 7 * (weekends - 1);
-    SeasonBuilder builder(options.seed);
+    SeasonBuilder builder(options.seed, firstSaturday);
     for (int k = 0; k < days; ++k) {
         const int dateDays = firstSaturday + 7 * (k / 2) + k % 2;
         const Date d = civilFromDays(dateDays);
