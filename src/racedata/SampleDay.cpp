@@ -3,7 +3,7 @@
 #include "racedata/CourseTableFile.h"
 #include "racedata/FileIo.h"
 #include "racedata/RaceDay.h"
-#include "racedata/SampleParts.h"
+#include "racedata/SampleCards.h"
 
 #include <algorithm>
 #include <array>
@@ -14,76 +14,7 @@ namespace race = layout::race;
 namespace entry = layout::entry;
 using namespace sample;
 
-namespace {
-// One race of a course's card. Surface: 'S' turf, 'D' dirt, 'J' jump.
-struct CardRace {
-    std::string_view kind;
-    std::string_view classCode;
-    char surface;
-    int distance;
-    std::string_view side;  // course side code; blank on dirt
-    std::string_view name;
-    std::string_view grade;
-    bool localGrade;
-    int edition;
-    std::string_view weightRule;
-    std::string_view condition;
-    std::string_view designation;
-};
-
-struct CourseCard {
-    std::string_view code;
-    int meeting;
-    int day;
-    std::string_view direction;
-    int firstPost;  // minutes after midnight
-    std::array<CardRace, 12> races;
-};
-
-// Three central courses on one December Sunday, with the usual run of maidens, newcomers,
-// conditions races, specials and one graded race each. The jump races come mid-card, as they do on
-// a real card, so that the day opens on a flat race with its course table.
-constexpr std::array<CourseCard, 3> Cards{{
-    {"05", 5, 4, "0", 605,
-     {{{"1", "00003", 'D', 1200, " ", "", " ", false, 0, "01", "04", "  "},
-       {"1", "00003", 'S', 1600, "1", "", " ", false, 0, "01", "04", "  "},
-       {"1", "00001", 'D', 1800, " ", "", " ", false, 0, "01", "04", "  "},
-       {"1", "00001", 'S', 2000, "0", "", " ", false, 0, "01", "04", "  "},
-       {"8", "00003", 'J', 2880, " ", "", " ", false, 0, "03", "  ", "  "},
-       {"3", "05000", 'D', 1200, " ", "", " ", false, 0, "03", "04", "04"},
-       {"3", "05000", 'S', 1200, "1", "", " ", false, 0, "03", "03", "04"},
-       {"3", "10000", 'D', 1800, " ", "", " ", false, 0, "03", "04", "04"},
-       {"3", "10000", 'S', 2000, "0", "冬至特別", " ", false, 0, "03", "04", "01"},
-       {"3", "16000", 'D', 1200, " ", "北斗ステークス", " ", false, 0, "02", "04", "01"},
-       {"3", "00004", 'S', 1600, "1", "ホワイトベイステークス", "2", false, 12, "02", "29", "02"},
-       {"3", "05000", 'D', 1800, " ", "", " ", false, 0, "03", "04", "04"}}}},
-    {"01", 5, 4, "0", 601,
-     {{{"1", "00003", 'D', 1200, " ", "", " ", false, 0, "01", "04", "  "},
-       {"1", "00003", 'D', 1800, " ", "", " ", false, 0, "01", "04", "  "},
-       {"1", "00003", 'S', 1400, "0", "", " ", false, 0, "01", "03", "  "},
-       {"1", "00001", 'S', 1600, "1", "", " ", false, 0, "01", "04", "  "},
-       {"1", "00001", 'D', 1400, " ", "", " ", false, 0, "01", "04", "  "},
-       {"3", "05000", 'D', 1400, " ", "", " ", false, 0, "03", "04", "04"},
-       {"3", "05000", 'S', 2000, "0", "", " ", false, 0, "03", "04", "04"},
-       {"3", "10000", 'D', 1800, " ", "", " ", false, 0, "03", "04", "04"},
-       {"3", "10000", 'S', 1800, "1", "赤レンガ特別", " ", false, 0, "03", "04", "01"},
-       {"3", "16000", 'D', 2000, " ", "ガーネットカップ", " ", false, 0, "02", "04", "01"},
-       {"1", "00004", 'S', 1600, "1", "ルミナスジュベナイルＦ", "0", false, 8, "01", "35", "01"},
-       {"3", "10000", 'D', 1200, " ", "", " ", false, 0, "03", "04", "04"}}}},
-    {"02", 4, 4, "1", 595,
-     {{{"1", "00003", 'D', 1400, " ", "", " ", false, 0, "01", "04", "  "},
-       {"1", "00003", 'S', 2000, "0", "", " ", false, 0, "01", "04", "  "},
-       {"1", "00001", 'S', 1400, "0", "", " ", false, 0, "01", "04", "  "},
-       {"8", "00004", 'J', 3000, " ", "冬桜ジャンプステークス", "5", false, 5, "00", "04", "  "},
-       {"3", "05000", 'D', 1800, " ", "", " ", false, 0, "03", "04", "04"},
-       {"3", "05000", 'S', 1200, "0", "", " ", false, 0, "03", "04", "04"},
-       {"3", "05000", 'D', 1200, " ", "", " ", false, 0, "03", "03", "04"},
-       {"3", "10000", 'S', 1600, "0", "", " ", false, 0, "03", "04", "04"},
-       {"3", "10000", 'D', 1400, " ", "知多特別", " ", false, 0, "03", "04", "01"},
-       {"3", "16000", 'S', 2000, "0", "トリトンレーシングカップ", " ", false, 0, "02", "04", "01"},
-       {"3", "00004", 'D', 1800, " ", "サザンクロスカップ", "2", true, 15, "00", "25", "  "},
-       {"3", "05000", 'S', 1400, "0", "", " ", false, 0, "03", "04", "04"}}}},
-}};
+namespace sample {
 
 constexpr int RaceYear = 2026, RaceMonth = 12, RaceDayOfMonth = 13;
 constexpr std::string_view RaceWeekday = "02";  // Sunday
@@ -102,12 +33,12 @@ int runnerCountFor(Rng& rng, const CardRace& c)
     return roll <= 4 ? rng.between(16, 18) : roll <= 8 ? rng.between(11, 15) : rng.between(5, 10);
 }
 
-std::string raceLine(const CourseCard& card, const CardRace& c, int raceNumber, int runners)
+std::string raceLine(const CourseCard& card, const CardRace& c, int raceNumber, int runners, const CardDate& date)
 {
     Record r(race::ConvertedLength);
     r.text(race::CourseCode, card.code).number(race::MeetingNumber, card.meeting).number(race::MeetingDay, card.day);
-    r.number(race::RaceNumber, raceNumber).number(race::Year, RaceYear).number(race::Month, RaceMonth);
-    r.number(race::Day, RaceDayOfMonth).text(race::WeekdayCode, RaceWeekday);
+    r.number(race::RaceNumber, raceNumber).number(race::Year, date.year).number(race::Month, date.month);
+    r.number(race::Day, date.day).text(race::WeekdayCode, date.weekdayCode);
     r.text(race::ObstacleFlag, c.surface == 'J' ? "1" : "0").number(race::EditionNumber, c.edition);
     r.text(race::RaceName, c.name).text(race::GradeCode, c.grade).text(race::WeightRuleCode, c.weightRule);
     r.text(race::ConditionCode, c.condition).text(race::DesignationCode, c.designation);
@@ -161,7 +92,7 @@ std::string entryLine(std::string_view key, const SampleHorse& h, int horseNumbe
 
 // Forecast odds in tenths, from the runners' invented ability (higher is stronger). Some races
 // get a tie and some a runner without odds, written as "*" or "-".
-std::string oddsLine(std::string_view key, const std::vector<int>& ability, Rng& rng)
+std::string oddsLine(std::string_view key, const std::vector<int>& ability, Rng& rng, std::vector<int>* oddsTenths)
 {
     const int n = static_cast<int>(ability.size());
     std::vector<int> order(ability.size());
@@ -177,6 +108,12 @@ std::string oddsLine(std::string_view key, const std::vector<int>& ability, Rng&
         texts[static_cast<size_t>(order[2])] = texts[static_cast<size_t>(order[1])];
     if (rng.chance(25))
         texts[static_cast<size_t>(order.back())] = rng.chance(50) ? "*" : "-";
+    if (oddsTenths) {
+        // What a reader makes of the texts: "*" and "-" read as 50.0.
+        oddsTenths->clear();
+        for (const std::string& t : texts)
+            oddsTenths->push_back(t == "*" || t == "-" ? 500 : std::stoi(t));
+    }
     Record r(layout::odds::Length);
     r.text(layout::odds::RaceKey, key);
     for (int h = 1; h <= std::min(n, layout::odds::MaxHorses); ++h) {
@@ -195,7 +132,7 @@ Tendency tendencyFor(Rng& rng)
     return roll <= 12 ? Tendency::Front : roll <= 42 ? Tendency::Stalker : roll <= 77 ? Tendency::Midfield : Tendency::Closer;
 }
 
-RaceContext contextFor(const CourseCard& card, const CardRace& c)
+RaceContext contextFor(const CourseCard& card, const CardRace& c, int dateDays)
 {
     RaceContext ctx;
     ctx.courseCode = std::string(card.code);
@@ -203,7 +140,7 @@ RaceContext contextFor(const CourseCard& card, const CardRace& c)
     ctx.obstacle = c.surface == 'J';
     ctx.turf = c.surface != 'D';
     ctx.distance = c.distance;
-    ctx.dateDays = daysFromCivil(RaceYear, RaceMonth, RaceDayOfMonth);
+    ctx.dateDays = dateDays;
     ctx.minAge = c.kind == "1" ? 2 : 3;
     ctx.maxAge = c.kind == "1" ? 2 : ctx.obstacle ? 8 : 6;
     ctx.fillies = c.condition == "03" || c.condition == "35";
@@ -211,21 +148,48 @@ RaceContext contextFor(const CourseCard& card, const CardRace& c)
     return ctx;
 }
 
-void addRace(SampleDay& day, Rng& rng, HorseFactory& horses, const CourseCard& card, const CardRace& c, int raceNumber,
-             int raceIndex)
+std::vector<int> shuffledJockeys(Rng& rng)
 {
-    const int runners = runnerCountFor(rng, c);
-    const std::string line = raceLine(card, c, raceNumber, runners);
-    const std::string key = line.substr(0, static_cast<size_t>(race::RaceKey.width));
-    const RaceContext ctx = contextFor(card, c);
-    const bool flat = !ctx.obstacle && !ctx.newcomers;
-    // Every few races have three or more front-runners, and every other one a front-runner longshot.
-    const int fronts = flat && raceIndex % 4 == 1 ? rng.between(3, 4) : 0;
-    const int longshot = flat && raceIndex % 2 == 0 ? rng.between(1, runners) : 0;
     std::vector<int> jockeys(jockeyNames().size());
     std::iota(jockeys.begin(), jockeys.end(), 0);
     for (size_t i = jockeys.size() - 1; i > 0; --i)
         std::swap(jockeys[i], jockeys[static_cast<size_t>(rng.between(0, static_cast<int>(i)))]);
+    return jockeys;
+}
+
+std::vector<CardSlot> cardSlots(int races)
+{
+    std::vector<CardSlot> slots;
+    const int total = std::clamp(races, 1, MaxRaces);
+    for (int c = 0; c < static_cast<int>(Cards.size()); ++c) {
+        const int count = total / 3 + (c < total % 3 ? 1 : 0);
+        for (int i = 0; i < count; ++i) {
+            // Fewer races than a full card still spread over the whole card; more repeat its last race.
+            const int cardIndex = count >= 12 ? std::min(i, 11) : i * 12 / count;
+            const int raceNumber = count >= 12 ? i + 1 : cardIndex + 1;
+            slots.push_back({c, cardIndex, raceNumber});
+        }
+    }
+    return slots;
+}
+
+}  // namespace sample
+
+namespace {
+constexpr CardDate SampleDate{RaceYear, RaceMonth, RaceDayOfMonth, RaceWeekday, 0};
+
+void addRace(SampleDay& day, Rng& rng, HorseFactory& horses, const CourseCard& card, const CardRace& c, int raceNumber,
+             int raceIndex)
+{
+    const int runners = runnerCountFor(rng, c);
+    const std::string line = raceLine(card, c, raceNumber, runners, SampleDate);
+    const std::string key = line.substr(0, static_cast<size_t>(race::RaceKey.width));
+    const RaceContext ctx = contextFor(card, c, daysFromCivil(RaceYear, RaceMonth, RaceDayOfMonth));
+    const bool flat = !ctx.obstacle && !ctx.newcomers;
+    // Every few races have three or more front-runners, and every other one a front-runner longshot.
+    const int fronts = flat && raceIndex % 4 == 1 ? rng.between(3, 4) : 0;
+    const int longshot = flat && raceIndex % 2 == 0 ? rng.between(1, runners) : 0;
+    const std::vector<int> jockeys = shuffledJockeys(rng);
     std::vector<int> ability;
     for (int h = 1; h <= runners; ++h) {
         HorseOptions options;
@@ -305,17 +269,10 @@ SampleDay MakeSampleDay(const SampleOptions& options)
     HorseFactory horses(rng);
     SampleDay day;
     day.dateYymmdd = std::to_string(RaceYear % 100) + twoDigits(RaceMonth) + twoDigits(RaceDayOfMonth);
-    const int total = std::clamp(options.races, 1, MaxRaces);
     int raceIndex = 0;
-    for (int c = 0; c < static_cast<int>(Cards.size()); ++c) {
-        const int count = total / 3 + (c < total % 3 ? 1 : 0);
-        for (int i = 0; i < count; ++i) {
-            // Fewer races than a full card still spread over the whole card; more repeat its last race.
-            const int cardIndex = count >= 12 ? std::min(i, 11) : i * 12 / count;
-            const int raceNumber = count >= 12 ? i + 1 : cardIndex + 1;
-            addRace(day, rng, horses, Cards[static_cast<size_t>(c)], Cards[static_cast<size_t>(c)].races[static_cast<size_t>(cardIndex)],
-                    raceNumber, raceIndex++);
-        }
+    for (const CardSlot& slot : cardSlots(options.races)) {
+        const CourseCard& card = Cards[static_cast<size_t>(slot.course)];
+        addRace(day, rng, horses, card, card.races[static_cast<size_t>(slot.cardIndex)], slot.raceNumber, raceIndex++);
     }
     addCourseTables(day, rng);
     return day;

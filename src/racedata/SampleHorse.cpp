@@ -53,46 +53,9 @@ constexpr std::array<ClassStep, 6> ClassSteps{{{"00001", 7'000'000},
                                                {"00004", 22'000'000}}};
 constexpr int FirstConditionsStep = 2;  // newcomers' and maiden races never have a name
 
-// One run of the horse's career, most recent first; the first five go into the horse line.
-struct Run {
-    std::string course;
-    int date = 0;
-    bool obstacle = false;
-    bool turf = true;
-    int classIndex = 1;
-    std::string grade = " ";
-    int distance = 1600;
-    int runners = 16;
-    int going = 0;
-    int finish = 1;        // 31..35 for the stops
-    int popularity = 1;
-    int margin = 0;        // tenths; -1 blank, 998 none
-    int corner4 = 5;       // the position at the final corner, 0 when the run was stopped
-    long long prize = 0;
-};
-
 int clampPos(int pos, int runners) { return std::clamp(pos, 1, std::max(runners, 1)); }
 
-int cornerFor(Rng& rng, Tendency t, int runners)
-{
-    switch (t) {
-    case Tendency::Front: return clampPos(rng.chance(75) ? rng.between(1, 2) : rng.between(3, 4), runners);
-    case Tendency::Stalker: return clampPos(rng.between(3, 6), runners);
-    case Tendency::Midfield: return clampPos(rng.between(6, 10), runners);
-    case Tendency::Closer: return clampPos(rng.between(9, 16), runners);
-    }
-    return 1;
-}
-
 bool isCentral(std::string_view course) { return std::ranges::find(CentralCourses, course) != CentralCourses.end(); }
-
-int classIndexOf(std::string_view code)
-{
-    for (size_t i = 0; i < ClassSteps.size(); ++i)
-        if (ClassSteps[i].code == code)
-            return static_cast<int>(i);
-    return 1;
-}
 
 int nearDistance(Rng& rng, int distance, bool obstacle)
 {
@@ -130,10 +93,7 @@ Run makeRun(Rng& rng, const RaceContext& race, Tendency tendency, int date, int 
     } else {
         run.margin = rng.chance(3) ? 998 : rng.chance(3) ? -1 : (run.finish - 1) * rng.between(1, 4);
     }
-    if (run.finish <= 5)
-        run.prize = ClassSteps[static_cast<size_t>(run.classIndex)].prize * std::array{100, 40, 25, 15, 10}[static_cast<size_t>(run.finish - 1)] / 100;
-    if (!isCentral(run.course))
-        run.prize /= 5;
+    run.prize = prizeFor(run.classIndex, run.finish, run.course);
     return run;
 }
 
@@ -230,15 +190,15 @@ void writeRun(Record& r, int j, const Run& run, Rng& rng, HorseFactory& names)
     const bool stopped = run.finish > 30;
     r.text(f(past::CourseCode), run.course).text(f(past::Date), yyyymmdd(civilFromDays(run.date)));
     r.text(f(past::ObstacleFlag), run.obstacle ? "1" : "0").text(f(past::TurfFlag), run.turf ? "1" : "0");
-    r.text(f(past::RaceName), raceName(rng, run));
+    r.text(f(past::RaceName), run.raceName ? std::string_view(*run.raceName) : raceName(rng, run));
     r.text(f(past::GradeCode), run.grade).text(f(past::WeightRuleCode), rng.chance(15) ? "02" : "03");
     r.text(f(past::ClassCode), step.code).text(f(past::CourseSideCode), run.turf ? std::to_string(rng.between(0, 1)) : " ");
     r.text(f(past::RailPositionCode), std::to_string(rng.between(0, 2)));
     r.number(f(past::Distance), run.distance).number(f(past::RunnerCount), run.runners);
     r.number(f(past::PaceCode), rng.between(0, 2)).number(f(past::GoingCode), run.going);
-    r.number(f(past::HorseNumber), rng.between(1, run.runners));
+    r.number(f(past::HorseNumber), run.horseNumber > 0 ? run.horseNumber : rng.between(1, run.runners));
     r.number(f(past::WeightKg), run.obstacle ? 60 : rng.between(52, 58)).number(f(past::WeightTenths), rng.chance(80) ? 0 : 5);
-    r.number(f(past::BodyWeight), rng.between(420, 540)).text(f(past::Jockey), rng.pick<std::string_view>(JockeyNames));
+    r.number(f(past::BodyWeight), rng.between(420, 540)).text(f(past::Jockey), run.jockey.empty() ? rng.pick<std::string_view>(JockeyNames) : std::string_view(run.jockey));
     r.number(f(past::Popularity), run.popularity).number(f(past::FinishingPosition), run.finish);
     if (!stopped)
         r.text(f(past::FinishingTime), timeText(run));
@@ -252,7 +212,7 @@ void writeRun(Record& r, int j, const Run& run, Rng& rng, HorseFactory& names)
     const std::array cornerFields{past::Corner1, past::Corner2, past::Corner3, past::Corner4};
     for (size_t k = 0; k < 4; ++k)
         r.text(f(cornerFields[k]), corners[k]);
-    r.number(f(past::StraightPosition), rng.between(0, 4)).text(f(past::OtherHorse), names.freshName());
+    r.number(f(past::StraightPosition), rng.between(0, 4)).text(f(past::OtherHorse), run.otherHorse.empty() ? names.freshName() : run.otherHorse);
 }
 
 // The record table, the career record, the running-style counts of the top-two finishes and the
@@ -294,6 +254,33 @@ void writeRecords(Record& r, const std::vector<Run>& career)
 }
 }  // namespace
 
+int cornerFor(Rng& rng, Tendency t, int runners)
+{
+    switch (t) {
+    case Tendency::Front: return clampPos(rng.chance(75) ? rng.between(1, 2) : rng.between(3, 4), runners);
+    case Tendency::Stalker: return clampPos(rng.between(3, 6), runners);
+    case Tendency::Midfield: return clampPos(rng.between(6, 10), runners);
+    case Tendency::Closer: return clampPos(rng.between(9, 16), runners);
+    }
+    return 1;
+}
+
+int classIndexOf(std::string_view code)
+{
+    for (size_t i = 0; i < ClassSteps.size(); ++i)
+        if (ClassSteps[i].code == code)
+            return static_cast<int>(i);
+    return 1;
+}
+
+long long prizeFor(int classIndex, int finish, std::string_view course)
+{
+    if (finish < 1 || finish > 5)
+        return 0;
+    const long long prize = ClassSteps[static_cast<size_t>(classIndex)].prize * std::array{100, 40, 25, 15, 10}[static_cast<size_t>(finish - 1)] / 100;
+    return isCentral(course) ? prize : prize / 5;
+}
+
 std::span<const std::string_view> jockeyNames() { return JockeyNames; }
 std::span<const std::string_view> trainerNames() { return TrainerNames; }
 
@@ -302,27 +289,32 @@ std::string HorseFactory::freshName(bool unique)
     for (int attempt = 0;; ++attempt) {
         std::string name(rng_.pick<std::string_view>(NamePieces));
         name += rng_.pick<std::string_view>(NamePieces);
-        // The pieces give over a thousand names; the suffix only guards against an endless loop.
+        // Two pieces give over a thousand names, enough for a day; a season needs more, so once
+        // they run short a third piece is added.
         if (attempt > 50)
-            name = std::string(NamePieces[static_cast<size_t>(attempt) % NamePieces.size()]) + "ニ" + name.substr(0, 6);
+            name += rng_.pick<std::string_view>(NamePieces);
         if (cp932Width(name) > static_cast<size_t>(layout::entry::HorseName.width))
             continue;
         if (!unique)
             return name;
-        if (std::ranges::find(used_, name) == used_.end()) {
-            used_.push_back(name);
+        if (used_.insert(name).second)
             return name;
-        }
     }
 }
 
 SampleHorse HorseFactory::make(const RaceContext& race, const HorseOptions& options)
 {
-    SampleHorse h;
+    const LastingHorse h = makeLasting(race, options);
+    return {h.name, h.sexCode, h.age, h.trainer, horseLineOf(h)};
+}
+
+LastingHorse HorseFactory::makeLasting(const RaceContext& race, const HorseOptions& options)
+{
+    LastingHorse h;
     h.name = freshName(true);
     h.age = rng_.between(race.minAge, race.maxAge);
     h.sexCode = race.fillies ? 1 : rng_.chance(12) && h.age > 3 ? 2 : rng_.between(0, 1);
-    const std::vector<Run> career = makeCareer(rng_, race, options, h.age);
+    h.career = makeCareer(rng_, race, options, h.age);
 
     Record r(horse::Length);
     r.text(horse::HorseName, h.name).number(horse::CoatColourCode, rng_.between(1, 7));
@@ -333,11 +325,39 @@ SampleHorse HorseFactory::make(const RaceContext& race, const HorseOptions& opti
     r.text(horse::Owner, rng_.pick<std::string_view>(Owners)).text(horse::Breeder, rng_.pick<std::string_view>(Breeders));
     h.trainer = std::string(rng_.pick<std::string_view>(TrainerNames));
     r.text(horse::Trainer, h.trainer).number(horse::TrainerBaseCode, rng_.between(50, 52));
-    writeRecords(r, career);
-    for (size_t j = 0; j < career.size() && j < horse::PastRunCount; ++j)
-        writeRun(r, static_cast<int>(j), career[j], rng_, *this);
-    h.horseLine = r.bytes();
+    h.identity = r.bytes();
+    // Only the five newest runs are ever shown: later runs push the older ones out.
+    for (size_t j = 0; j < h.career.size() && j < static_cast<size_t>(horse::PastRunCount); ++j)
+        h.blocks.push_back(block(h.career[j]));
     return h;
+}
+
+void HorseFactory::addRun(LastingHorse& horse, const Run& run)
+{
+    horse.career.insert(horse.career.begin(), run);
+    horse.blocks.insert(horse.blocks.begin(), block(run));
+    if (horse.blocks.size() > static_cast<size_t>(horse::PastRunCount))
+        horse.blocks.pop_back();
+}
+
+// A past-run block on its own: written as block 0 and cut out, so that it can go to any block.
+std::string HorseFactory::block(const Run& run)
+{
+    Record r(horse::Length);
+    writeRun(r, 0, run, rng_, *this);
+    return r.bytes().substr(static_cast<size_t>(horse::PastRunPos - 1), static_cast<size_t>(horse::PastRunSize));
+}
+
+std::string horseLineOf(const LastingHorse& horse)
+{
+    Record r(horse.identity);
+    writeRecords(r, horse.career);
+    std::string line = r.bytes();
+    line.resize(static_cast<size_t>(horse::Length), ' ');
+    for (size_t j = 0; j < horse.blocks.size() && j < static_cast<size_t>(horse::PastRunCount); ++j)
+        line.replace(static_cast<size_t>(horse::PastRunPos - 1 + horse::PastRunSize * static_cast<int>(j)),
+                     static_cast<size_t>(horse::PastRunSize), horse.blocks[j]);
+    return line;
 }
 
 }  // namespace marovel::sample

@@ -6,9 +6,12 @@
 #include "racedata/RecordLayout.h"
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace marovel::sample {
@@ -31,6 +34,7 @@ private:
 class Record {
 public:
     explicit Record(int length) : bytes_(static_cast<size_t>(length), ' ') {}
+    explicit Record(std::string bytes) : bytes_(std::move(bytes)) {}
     // Text, left-aligned and padded with spaces (cut at a character boundary when too long).
     Record& text(layout::Field f, std::string_view utf8);
     // A number, right-aligned and padded with zeros.
@@ -78,17 +82,66 @@ struct SampleHorse {
     std::string horseLine;  // the whole horse record, CP932
 };
 
+// One run of a horse's career. Invented runs leave the optional details to the block writer's
+// dice; a simulated run names them.
+struct Run {
+    std::string course;
+    int date = 0;
+    bool obstacle = false;
+    bool turf = true;
+    int classIndex = 1;
+    std::string grade = " ";
+    int distance = 1600;
+    int runners = 16;
+    int going = 0;
+    int finish = 1;        // 31..35 for the stops
+    int popularity = 1;
+    int margin = 0;        // tenths; -1 blank, 998 none
+    int corner4 = 5;       // the position at the final corner, 0 when the run was stopped
+    long long prize = 0;
+    int horseNumber = 0;   // 0: drawn
+    std::optional<std::string> raceName;  // none: drawn
+    std::string jockey;    // empty: drawn
+    std::string otherHorse;  // empty: an invented name
+};
+
+// The index of a class code among the classes the generator knows (maiden when unknown), and the
+// winner's prize of a finish in that class.
+int classIndexOf(std::string_view classCode);
+long long prizeFor(int classIndex, int finish, std::string_view course);
+// The position at the final corner of a horse with this tendency.
+int cornerFor(Rng& rng, Tendency t, int runners);
+
+// A horse that keeps its name, pedigree and record from race to race, so that a season's later
+// cards show the runs it made on the earlier days.
+struct LastingHorse {
+    std::string name;
+    int sexCode = 0;
+    int age = 3;
+    std::string trainer;
+    std::string identity;             // the horse record without its counts and past runs
+    std::vector<Run> career;          // most recent first
+    std::vector<std::string> blocks;  // the past-run blocks written so far, most recent first
+};
+// The whole horse record: identity, counts from the career and the five newest blocks.
+std::string horseLineOf(const LastingHorse& horse);
+
 // Horse names are unique across the day; the generator remembers the names it gave.
 class HorseFactory {
 public:
     explicit HorseFactory(Rng& rng) : rng_(rng) {}
     SampleHorse make(const RaceContext& race, const HorseOptions& options);
+    LastingHorse makeLasting(const RaceContext& race, const HorseOptions& options);
+    // Adds a run the horse has just made as its newest past-run block.
+    void addRun(LastingHorse& horse, const Run& run);
     // A runner's name is never given twice; other names (pedigree, rivals) may repeat.
     std::string freshName(bool unique = false);
 
 private:
+    std::string block(const Run& run);
+
     Rng& rng_;
-    std::vector<std::string> used_;
+    std::set<std::string> used_;
 };
 
 // Texts shared by the entry and horse lines.
