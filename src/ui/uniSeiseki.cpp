@@ -36,6 +36,7 @@ QTableWidget* makeTable(QWidget* parent, const char* name, const QStringList& co
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    t->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return t;
 }
 
