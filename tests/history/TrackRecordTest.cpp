@@ -251,6 +251,10 @@ TEST(SummariseRecord, RatesWithTheirCounts)
 }  // namespace
 }  // namespace marovel
 
+
+namespace marovel {
+namespace {
+
 // Rates as every front end shows them: one decimal, always with the counts, none over nothing.
 struct RateCase {
     const char* name;
@@ -274,3 +278,6 @@ INSTANTIATE_TEST_SUITE_P(
                     RateCase{"All", 4, 4, 1.0, "100.0% (4/4)"},
                     RateCase{"None", 0, 5, 0.0, "0.0% (0/5)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace marovel
