@@ -19,6 +19,7 @@ enum class Cmd {
     DownloadMenu, FlatRate, PayPerFile, OpenData, ChooseRace, PreviousRace, NextRace, Map,
     UserOdds, Filter, OutputMenu, Print, Nyx, IndexFile, BulkFile, Html, ToolsMenu, Options,
     BetWindow, HelpMenu, Help, SupportPage, ServicePage, Version, PrintPreview, SavePdf, RollUp,
+    PastDays, TrackRecord,
 };
 
 enum class Where { File, Race, Tools, Help, PopDownload, PopOutput, PopTools, Pop3, PopH2 };
@@ -41,6 +42,9 @@ struct MenuItemSpec {
 constexpr MenuItemSpec menuItems[] = {
     {u"D2", u"ZYPデータをダウンロードして読み込む(&D)...", u"Ctrl+D", Where::File, Cmd::DownloadMenu},
     {u"D1", u"既存のZYPデータを読み込む(&O)...", u"Ctrl+O", Where::File, Cmd::OpenData},
+#ifdef MAROVEL_HISTORY
+    {u"mnuKaisai", u"過去の開催を開く(&L)...", u"Ctrl+L", Where::File, Cmd::PastDays},
+#endif
     {u"S1", u"予想レースの選択(&S)...", u"Ctrl+S", Where::Race, Cmd::ChooseRace},
     {u"P1", u"前のレース(&B)", u"Ctrl+B", Where::Race, Cmd::PreviousRace},
     {u"N5", u"次のレース(&N)", u"Ctrl+N", Where::Race, Cmd::NextRace},
@@ -55,6 +59,9 @@ constexpr MenuItemSpec menuItems[] = {
     {u"O1", u"オプション(&O)...", u"Ctrl+T", Where::Tools, Cmd::Options},
     {u"S2", u"買い目の詳細ウインドウを表示(&S)", u"Ctrl+W", Where::Tools, Cmd::BetWindow},
     {u"mnuHelp", u"ヘルプを表示(&H)", u"F1", Where::Help, Cmd::Help},
+#ifdef MAROVEL_HISTORY
+    {u"mnuSeiseki", u"成績(&E)...", u"Ctrl+E", Where::Tools, Cmd::TrackRecord},
+#endif
     {u"mnuRollUp", u"ウインドウの巻き上げ・復元(&U)", u"Ctrl+U", Where::Tools, Cmd::RollUp},
 
     {u"MenuItem1", u"定額制データ(uq3)のダウンロード(&3)...", u"Ctrl+3", Where::PopDownload, Cmd::FlatRate},
@@ -68,6 +75,10 @@ constexpr MenuItemSpec menuItems[] = {
     {u"popFennec", u"(開発者用)Fennec!用買い目一括ファイル(&K)...", u"Ctrl+K", Where::PopOutput, Cmd::BulkFile, Shown::DeveloperMode},
     {u"popHtml", u"(開発者用)メルマガ用HTMLを出力(&H)...", u"Ctrl+H", Where::PopOutput, Cmd::Html, Shown::Never, Keys::Show},
     {u"popOption", u"オプション(&O)...", u"Ctrl+T", Where::PopTools, Cmd::Options, Shown::Always, Keys::Show},
+#ifdef MAROVEL_HISTORY
+    {u"popKaisai", u"過去の開催を開く(&L)...", u"Ctrl+L", Where::PopTools, Cmd::PastDays, Shown::Always, Keys::Show},
+    {u"popSeiseki", u"成績(&E)...", u"Ctrl+E", Where::PopTools, Cmd::TrackRecord, Shown::Always, Keys::Show},
+#endif
     {u"popKaime", u"買い目の詳細ウインドウを表示(&S)", u"Ctrl+W", Where::PopTools, Cmd::BetWindow, Shown::Never, Keys::Show},
     {u"popHelp", u"ヘルプを表示(&H)", u"F1", Where::Pop3, Cmd::Help, Shown::Always, Keys::Show},
     {u"popURL1", u"ソフトの購入・サポート(&S)", nullptr, Where::PopH2, Cmd::SupportPage},
@@ -152,6 +163,8 @@ void TfrmMarovel::createMenus()
         case Cmd::PayPerFile: askPayPerFile(); break;
         case Cmd::FlatRate: OpenZypNavi(); break;
         case Cmd::Options: OpenOptions(); break;
+        case Cmd::PastDays: OpenPastDays(); break;
+        case Cmd::TrackRecord: OpenTrackRecord(); break;
         case Cmd::Map: OpenMap(); break;
         case Cmd::BetWindow: popKaimeClick(); break;
         case Cmd::Help: openAddress(QUrl::fromLocalFile(env_.folders.helpFile)); break;

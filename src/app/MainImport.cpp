@@ -5,6 +5,12 @@
 #include "app/uniMarovel.h"
 #include "racedata/ArchiveImport.h"
 #include "ui/Prompter.h"
+#include "ui/uniKaisai.h"
+#include "ui/uniSeiseki.h"
+
+#ifdef MAROVEL_HISTORY
+#include "history/HistoryImport.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -13,6 +19,9 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSettings>
+#include <QStatusBar>
+
+#include <iostream>
 
 namespace marovel {
 
@@ -36,7 +45,11 @@ void TfrmMarovel::importOne(const QString& archivePath)
         gauData->setValue(percent < 0 ? 0 : percent);
         QCoreApplication::processEvents();
     };
-    auto result = marovel::ImportArchive(toPath(archivePath), env_.folders.dataFolder, day_, progress);
+    finishImport(marovel::ImportArchive(toPath(archivePath), env_.folders.dataFolder, day_, progress));
+}
+
+void TfrmMarovel::finishImport(const Result<ImportResult>& result)
+{
     gauData->setValue(0);
     if (!result) {
         prompter().error(this, QString::fromStdString(result.error().message));
@@ -46,9 +59,85 @@ void TfrmMarovel::importOne(const QString& archivePath)
         rebuildRaceMenu();
         showDroppedLines();
     }
+    showHistoryNotice(result->historyNotice);
     if (result->hasRaces)
         ShowRace(0);
 }
+
+void TfrmMarovel::showHistoryNotice(const std::string& notice)
+{
+    if (notice.empty())
+        return;
+    std::cerr << notice << '\n';
+    // Beside the dropped-lines message of the same import, when there is one.
+    const QString text = QString::fromStdString(notice).replace(u'\n', u"　"_qs);
+    const QString shown = statusBar()->currentMessage();
+    statusBar()->showMessage(shown.isEmpty() ? text : shown + u"　"_qs + text);
+}
+
+bool TfrmMarovel::OpenPastDay(const QString& date)
+{
+    if (importing_) {
+        beep();
+        return false;
+    }
+    importing_ = true;
+    const bool opened = openStoredDay(date);
+    while (!pendingImports_.isEmpty())
+        importOne(pendingImports_.takeFirst());
+    importing_ = false;
+    return opened;
+}
+
+bool TfrmMarovel::openStoredDay([[maybe_unused]] const QString& date)
+{
+#ifdef MAROVEL_HISTORY
+    ImportProgress progress;
+    progress.onProgress = [this](int percent) {
+        gauData->setValue(percent < 0 ? 0 : percent);
+        QCoreApplication::processEvents();
+    };
+    const ArchiveImporter import = [](const std::filesystem::path& archive, const std::filesystem::path& dataFolder,
+                                      RaceDayData& day, const ImportProgress& p) {
+        return marovel::ImportArchive(archive, dataFolder, day, p);
+    };
+    auto result = marovel::OpenStoredDay(env_.folders.dataFolder, date.toStdString(), day_, import, progress);
+    const bool opened = result && result->hasRaces;
+    finishImport(result);
+    return opened;
+#else
+    return false;
+#endif
+}
+
+void TfrmMarovel::OpenPastDays()
+{
+#ifdef MAROVEL_HISTORY
+    if (!frmKaisai)
+        frmKaisai = new ui::TfrmKaisai(this, env_.folders.dataFolder, prompter(),
+                                       [this](const QString& date) { return OpenPastDay(date); });
+    frmKaisai->show();
+    frmKaisai->refresh();
+    frmKaisai->raise();
+    frmKaisai->activateWindow();
+#endif
+}
+
+void TfrmMarovel::OpenTrackRecord()
+{
+#ifdef MAROVEL_HISTORY
+    if (!frmSeiseki)
+        frmSeiseki = new ui::TfrmSeiseki(this, env_.folders.dataFolder, prompter());
+    if (frmSeiseki->isVisible())
+        frmSeiseki->refresh();
+    frmSeiseki->show();
+    frmSeiseki->raise();
+    frmSeiseki->activateWindow();
+#endif
+}
+
+ui::TfrmKaisai* TfrmMarovel::pastDaysWindow() const { return frmKaisai; }
+ui::TfrmSeiseki* TfrmMarovel::trackRecordWindow() const { return frmSeiseki; }
 
 void TfrmMarovel::openDataDialog()
 {

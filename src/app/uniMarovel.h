@@ -9,6 +9,7 @@
 #include "bets/PlannedRace.h"
 #include "download/Endpoint.h"
 #include "download/HttpClient.h"
+#include "racedata/ArchiveImport.h"
 #include "racedata/RaceDay.h"
 #include "ui/DownloadHost.h"
 
@@ -34,6 +35,8 @@ class Prompter;
 class RaceGrid;
 class TfrmGraph;
 class TfrmKaime;
+class TfrmKaisai;
+class TfrmSeiseki;
 class TfrmNinsyo;
 class TfrmSyosai;
 class TfrmZypNavi;
@@ -107,6 +110,15 @@ public:
     // Imports now, or after the import under way when one runs (its gauge serves the event
     // queue, so a drop or an open can arrive meanwhile).
     void ImportArchive(const QString& archivePath) override;
+    // The past race days and the track record, created on first use and kept for the run; null
+    // before (and always in a build without the history).
+    void OpenPastDays();
+    void OpenTrackRecord();
+    ui::TfrmKaisai* pastDaysWindow() const;
+    ui::TfrmSeiseki* trackRecordWindow() const;
+    // Restores a stored day ("YYYY-MM-DD") by the import's commit and shows race 0; an error goes
+    // through the prompter. Refused (a beep) while an import runs.
+    bool OpenPastDay(const QString& date);
     // Closes the splash screen when this window first becomes active.
     void setSplash(QWidget* splash) { splash_ = splash; }
     // Rolled up, only a bar under the caption stays; it, the banner and Ctrl+U roll the window
@@ -162,6 +174,10 @@ private:
     void Grid1ComboCloseUp();
     void openDataDialog();
     void importOne(const QString& archivePath);
+    bool openStoredDay(const QString& date);
+    // What every import ends with: its error, or the new race day shown with its notices.
+    void finishImport(const Result<ImportResult>& result);
+    void showHistoryNotice(const std::string& notice);
     void askPayPerFile();
     void showVersion();
     void popupAtPointer(QMenu* menu);
@@ -211,6 +227,8 @@ private:
     std::map<QString, QAction*> actions_;
     OutputCommands* outputs_ = nullptr;
     QPointer<ui::TfrmGraph> frmGraph;
+    QPointer<ui::TfrmKaisai> frmKaisai;
+    QPointer<ui::TfrmSeiseki> frmSeiseki;
     QPointer<ui::TfrmZypNavi> frmZypNavi;
     QPointer<ui::TfrmNinsyo> frmNinsyo;  // while the pay-per-file login or its download window is open
     ui::TfrmSyosai* frmSyosai = nullptr;

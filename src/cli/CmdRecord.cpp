@@ -30,16 +30,7 @@ struct RecordOptions {
 
 constexpr std::string_view NoPayouts = "払戻金はデータにないため、回収率は出していません。";
 
-std::string percent(int part, int whole)
-{
-    if (whole == 0)
-        return "－";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f%%", 100.0 * part / whole);
-    return text;
-}
-
-std::string rate(int part, int whole) { return percent(part, whole) + " (" + std::to_string(part) + "/" + std::to_string(whole) + ")"; }
+std::string rate(int part, int whole) { return RateText(part, whole); }
 
 Json finishJson(const FinishRates& r)
 {
@@ -119,7 +110,7 @@ void printText(const TrackRecord& record, const RecordOptions& o)
         const VerdictCounts& c = s.bets[static_cast<size_t>(kind)];
         const int hit = c.count(BetVerdict::Hit), miss = c.count(BetVerdict::Miss);
         std::cout << BetKindLabel(kind) << '\t' << hit << '\t' << miss << '\t' << c.count(BetVerdict::Void) << '\t'
-                  << c.count(BetVerdict::Unknown) << '\t' << c.count(BetVerdict::None) << '\t' << rate(hit, hit + miss)
+                  << c.count(BetVerdict::Unknown) << '\t' << c.count(BetVerdict::None) << '\t' << rate(hit, c.decided())
                   << '\n';
     }
     const auto finishes = [](std::string_view who, const FinishRates& r) {

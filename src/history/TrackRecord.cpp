@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 
 namespace marovel {
@@ -213,6 +214,24 @@ std::span<const PointsBand> PointsBands()
         {"25以上", 25, 1e9},
     }};
     return bands;
+}
+
+std::optional<double> RateOf(int part, int whole)
+{
+    if (whole <= 0)
+        return std::nullopt;
+    return static_cast<double>(part) / whole;
+}
+
+std::string RateText(int part, int whole)
+{
+    std::string text = "－";
+    if (const auto rate = RateOf(part, whole)) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.1f%%", 100.0 * *rate);
+        text = percent;
+    }
+    return text + " (" + std::to_string(part) + "/" + std::to_string(whole) + ")";
 }
 
 TrackRecordSummary SummariseRecord(std::span<const RecordRace> races, std::span<const RaceVerdicts> verdicts)

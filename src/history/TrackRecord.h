@@ -101,6 +101,8 @@ RaceVerdicts JudgeRace(const RecordRace& race);
 struct VerdictCounts {
     std::array<int, 5> byVerdict{};  // indexed by BetVerdict
     int count(BetVerdict v) const { return byVerdict[static_cast<size_t>(v)]; }
+    // The races the hit rate is taken over: hit or miss (void, unknown and none tell nothing).
+    int decided() const { return count(BetVerdict::Hit) + count(BetVerdict::Miss); }
 };
 
 // Finishes of one runner per race: counted when its place is known (scratched and excluded
@@ -134,6 +136,11 @@ struct TrackRecordSummary {
     std::vector<GroupTop3> byType;    // pick 1's type: SS, S, M, D
     std::vector<GroupTop3> byPoints;  // pick 1's total points, by band
 };
+
+// part of whole as a fraction; nullopt when whole is 0 (a rate over nothing is no rate).
+std::optional<double> RateOf(int part, int whole);
+// A rate as the front ends show it, always with its counts: "12.5% (1/8)", "－ (0/0)".
+std::string RateText(int part, int whole);
 
 TrackRecordSummary SummariseRecord(std::span<const RecordRace> races, std::span<const RaceVerdicts> verdicts);
 

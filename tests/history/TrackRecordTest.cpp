@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 namespace marovel {
 namespace {
@@ -246,6 +247,37 @@ TEST(SummariseRecord, RatesWithTheirCounts)
     EXPECT_EQ(band("10未満").known, 1);
     EXPECT_EQ(band("25以上").known, 0);
 }
+
+}  // namespace
+}  // namespace marovel
+
+
+namespace marovel {
+namespace {
+
+// Rates as every front end shows them: one decimal, always with the counts, none over nothing.
+struct RateCase {
+    const char* name;
+    int part;
+    int whole;
+    std::optional<double> rate;
+    const char* text;
+};
+class RateTextTest : public testing::TestWithParam<RateCase> {};
+TEST_P(RateTextTest, Shown)
+{
+    const RateCase& c = GetParam();
+    EXPECT_EQ(RateOf(c.part, c.whole), c.rate);
+    EXPECT_EQ(RateText(c.part, c.whole), c.text);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Rates, RateTextTest,
+    testing::Values(RateCase{"NothingDecided", 0, 0, std::nullopt, "－ (0/0)"},
+                    RateCase{"OneInEight", 1, 8, 0.125, "12.5% (1/8)"},
+                    RateCase{"RoundsToOneDecimal", 2, 3, 2.0 / 3, "66.7% (2/3)"},
+                    RateCase{"All", 4, 4, 1.0, "100.0% (4/4)"},
+                    RateCase{"None", 0, 5, 0.0, "0.0% (0/5)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace marovel

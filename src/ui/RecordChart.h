@@ -1,0 +1,40 @@
+#pragma once
+
+// A small bar chart of rates drawn with QPainter: one bar per group with its rate and count, and
+// a reference rate across as a dashed line. Rates over nothing leave their bar out.
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace marovel::ui {
+
+struct ChartBar {
+    QString label;
+    std::optional<double> rate;  // 0..1
+    QString caption;             // under the label: the counts
+};
+
+class RecordChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordChart(QWidget* parent = nullptr);
+
+    void setBars(QString title, std::vector<ChartBar> bars, std::optional<double> reference, QString referenceLabel);
+    const std::vector<ChartBar>& bars() const { return bars_; }
+    std::optional<double> reference() const { return reference_; }
+    QSize sizeHint() const override { return {420, 220}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString title_;
+    std::vector<ChartBar> bars_;
+    std::optional<double> reference_;
+    QString referenceLabel_;
+};
+
+}  // namespace marovel::ui

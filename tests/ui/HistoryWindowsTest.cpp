@@ -1,0 +1,232 @@
+// The history in the main window: the past race days window reopening an earlier day, the track
+// record window showing the history's own summary, their shortcuts, and the import's history
+// notice in the status bar.
+
+#include "UiTestSupport.h"
+
+#include "../history/HistoryTestSupport.h"
+
+#include "history/HistoryImport.h"
+#include "racedata/FileIo.h"
+#include "racedata/SampleArchives.h"
+#include "racedata/SampleDay.h"
+#include "ui/RecordChart.h"
+#include "ui/uniKaisai.h"
+#include "ui/uniSeiseki.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace marovel;
+using namespace marovel::test;
+namespace fs = std::filesystem;
+
+class HistoryWindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Sandbox> box_;
+    std::unique_ptr<RecordingPrompter> prompter_;
+    int beeps_ = 0;
+    QString cardA_, cardB_;  // 2026-12-13 with 3 races, 2026-12-20 with 5
+
+    std::unique_ptr<TfrmMarovel> open()
+    {
+        auto w = std::make_unique<TfrmMarovel>(box_->environment(*prompter_, beeps_));
+        w->show();
+        if (!QTest::qWaitFor([&] { return w->hasStarted(); }))
+            QTest::qFail("the window did not start", __FILE__, __LINE__);
+        QTest::qWait(0);
+        return w;
+    }
+    static void activate(QWidget& w)
+    {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+    // The sample day moved to another date: its race lines, the odds lines' keys and the names.
+    static SampleDay onDate(SampleDay day, const char* yyyymmdd)
+    {
+        for (size_t k = 0; k < day.raceLines.size(); ++k) {
+            putText(day.raceLines[k], layout::race::RaceDate, yyyymmdd);
+            putText(day.oddsLines[k], layout::odds::RaceKey, day.raceLines[k].substr(0, 22));
+        }
+        day.dateYymmdd = std::string(yyyymmdd).substr(2);
+        return day;
+    }
+    QString write(const SampleDay& day, const QString& folder)
+    {
+        const auto written = WriteSampleArchives(day, toPath(box_->path(folder)), false);
+        if (!written)
+            qFatal("%s", written.error().message.c_str());
+        return QString::fromStdString(written->raceCard.string());
+    }
+    // Both days imported through the window, the later one on display.
+    std::unique_ptr<TfrmMarovel> openOnTwoDays()
+    {
+        auto w = open();
+        w->ImportArchive(cardA_);
+        w->ImportArchive(cardB_);
+        if (!prompter_->errors.isEmpty())
+            qWarning("%s", qPrintable(prompter_->errors.join(u"\n"_qs)));
+        return w;
+    }
+    static QString cell(const QTableWidget& t, int row, int column)
+    {
+        const QTableWidgetItem* item = t.item(row, column);
+        return item ? item->text() : QString();
+    }
+
+private slots:
+    void init()
+    {
+        box_ = std::make_unique<Sandbox>();
+        prompter_ = std::make_unique<RecordingPrompter>();
+        beeps_ = 0;
+        cardA_ = write(onDate(MakeSampleDay({.seed = 1, .races = 3}), "20261213"), u"a"_qs);
+        cardB_ = write(onDate(MakeSampleDay({.seed = 2, .races = 5}), "20261220"), u"b"_qs);
+        fs::copy(toPath(box_->path(u"a/Data"_qs)), box_->dataFolder() / "Data", fs::copy_options::recursive);
+    }
+
+    // Ctrl+L lists both days, the latest first; opening the earlier one restores it into the
+    // folder by the import's commit and shows its race 0.
+    void reopenEarlierDay()
+    {
+        auto w = openOnTwoDays();
+        QVERIFY(prompter_->errors.isEmpty());
+        QCOMPARE(w->raceDay().raceCount, 5);
+        activate(*w);
+        QTest::keyClick(w.get(), Qt::Key_L, Qt::ControlModifier);
+        ui::TfrmKaisai* days = w->pastDaysWindow();
+        QVERIFY(days);
+        QTRY_VERIFY(days->isVisible());
+        auto* grid = child<QTableWidget>(*days, "grdDays");
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(cell(*grid, 0, 0), u"2026-12-20"_qs);
+        QCOMPARE(cell(*grid, 1, 0), u"2026-12-13"_qs);
+        QCOMPARE(cell(*grid, 1, 2), u"3"_qs);
+
+        grid->selectRow(1);
+        QTest::mouseClick(child<QPushButton>(*days, "btnOpen"), Qt::LeftButton);
+        QVERIFY2(prompter_->errors.isEmpty(), qPrintable(prompter_->errors.join(u"\n"_qs)));
+        QVERIFY(!days->isVisible());
+        QCOMPARE(w->raceDay().raceCount, 3);
+        QCOMPARE(w->currentRace(), 0);
+        RaceDayData onDisk;
+        QVERIFY(LoadDataSet(onDisk, box_->dataFolder()));
+        QCOMPARE(onDisk.raceCount, 3);
+        // Reopening does not record the day again: still two days, the earlier one unchanged.
+        const auto stored = ReadStoredDays(box_->dataFolder());
+        QVERIFY(stored.has_value());
+        QCOMPARE(stored->days.size(), size_t(2));
+
+        // Return on the list opens the selected day, once.
+        w->OpenPastDays();
+        QTRY_VERIFY(days->isVisible());
+        grid->setFocus();
+        grid->selectRow(0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        QVERIFY(prompter_->errors.isEmpty());
+        QCOMPARE(w->raceDay().raceCount, 5);
+        QVERIFY(!days->isVisible());
+    }
+
+    // A day the history does not hold is an error through the prompter; the race day stays.
+    void missingDayIsAnError()
+    {
+        auto w = openOnTwoDays();
+        QVERIFY(!w->OpenPastDay(u"2020-01-04"_qs));
+        QCOMPARE(prompter_->errors, QStringList(u"2020-01-04のレースデータは履歴にありません。"_qs));
+        QCOMPARE(w->raceDay().raceCount, 5);
+    }
+
+    // Ctrl+E shows the history's summary for the chosen range and mode, the same counts as the
+    // core's record; payouts are said to be missing, and the chart has the favourite's line.
+    void trackRecordShowsTheCoreSummary()
+    {
+        auto w = openOnTwoDays();
+        activate(*w);
+        QTest::keyClick(w.get(), Qt::Key_E, Qt::ControlModifier);
+        ui::TfrmSeiseki* record = w->trackRecordWindow();
+        QVERIFY(record);
+        QTRY_VERIFY(record->isVisible());
+        record->resize(640, 820);
+
+        const auto check = [&](const char* from, const char* to, PlanMode mode) {
+            const auto expected = ReadTrackRecord(box_->dataFolder(), from, to, mode);
+            QVERIFY(expected.has_value());
+            const TrackRecordSummary& s = expected->summary;
+            QVERIFY(record->summary().has_value());
+            QCOMPARE(record->summary()->races, s.races);
+            auto* bets = child<QTableWidget>(*record, "grdBets");
+            for (BetKind kind : BetKinds) {
+                const VerdictCounts& c = s.bets[static_cast<size_t>(kind)];
+                const int row = static_cast<int>(kind);
+                QCOMPARE(bets->verticalHeaderItem(row)->text(), QString::fromUtf8(BetKindLabel(kind).data()));
+                QCOMPARE(cell(*bets, row, 0), QString::number(c.count(BetVerdict::Hit)));
+                QCOMPARE(cell(*bets, row, 1), QString::number(c.count(BetVerdict::Miss)));
+                QCOMPARE(cell(*bets, row, 2), QString::number(c.count(BetVerdict::Void)));
+                QCOMPARE(cell(*bets, row, 3), QString::number(c.count(BetVerdict::Unknown)));
+                QCOMPARE(cell(*bets, row, 4), QString::number(c.count(BetVerdict::None)));
+                QCOMPARE(cell(*bets, row, 5), QString::fromStdString(RateText(c.count(BetVerdict::Hit), c.decided())));
+            }
+            auto* finishes = child<QTableWidget>(*record, "grdFinishes");
+            QCOMPARE(cell(*finishes, 0, 2), QString::fromStdString(RateText(s.pick1.top3, s.pick1.known)));
+            QCOMPARE(cell(*finishes, 1, 0), QString::fromStdString(RateText(s.favourite.wins, s.favourite.known)));
+            auto* byType = child<QTableWidget>(*record, "grdByType");
+            QCOMPARE(byType->rowCount(), int(s.byType.size()));
+            auto* chart = child<ui::RecordChart>(*record, "chart");
+            QCOMPARE(chart->bars().size(), s.byType.size());
+            QCOMPARE(chart->reference(), RateOf(s.favourite.top3, s.favourite.known));
+            QVERIFY(child<QLabel>(*record, "lblHeadline")
+                        ->text()
+                        .contains(u"%1レース"_qs.arg(s.races)));
+        };
+        check("", "", PlanMode::Standard);
+        QCOMPARE(record->summary()->races, 8);
+        QCOMPARE(child<QLabel>(*record, "lblNoPayouts")->text(), u"払戻金はデータにないため、回収率は出していません。"_qs);
+
+        // The earlier day alone, in the filter mode.
+        child<QComboBox>(*record, "cmbMode")->setCurrentIndex(1);
+        child<QCheckBox>(*record, "chkAll")->setChecked(false);
+        child<QDateEdit>(*record, "dtFrom")->setDate(QDate(2026, 12, 13));
+        child<QDateEdit>(*record, "dtTo")->setDate(QDate(2026, 12, 13));
+        check("2026-12-13", "2026-12-13", PlanMode::Filter);
+        QCOMPARE(record->summary()->races, 3);
+
+        child<QCheckBox>(*record, "chkAll")->setChecked(true);
+        child<QComboBox>(*record, "cmbChart")->setCurrentIndex(1);
+        QCOMPARE(child<ui::RecordChart>(*record, "chart")->bars().size(), PointsBands().size());
+        QVERIFY(prompter_->errors.isEmpty());
+        QTest::qWait(50);
+        QVERIFY(record->grab().save(screenshotPath(u"track-record"_qs)));
+    }
+
+    // A damaged history is set aside on import, and the status bar says so once.
+    void importShowsHistoryNotice()
+    {
+        QVERIFY(writeFileAtomic(box_->dataFolder() / "history.sqlite", std::string(4096, 'x')).has_value());
+        auto w = open();
+        w->ImportArchive(cardA_);
+        QVERIFY(prompter_->errors.isEmpty());
+        QCOMPARE(w->currentRace(), 0);
+        QVERIFY(!w->statusBar()->currentMessage().isEmpty());
+        bool setAside = false;
+        for (const auto& entry : fs::directory_iterator(box_->dataFolder()))
+            setAside |= entry.path().filename().string().starts_with("history.sqlite.broken-");
+        QVERIFY(setAside);
+        // The next import has nothing to say.
+        w->ImportArchive(cardB_);
+        QCOMPARE(w->statusBar()->currentMessage(), QString());
+    }
+};
+
+MAROVEL_DESKTOP_TEST_MAIN(HistoryWindowsTest)
+#include "HistoryWindowsTest.moc"
