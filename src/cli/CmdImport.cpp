@@ -1,14 +1,7 @@
 #include "cli/CliCommon.h"
+#include "cli/CliImport.h"
 
-#include "racedata/ArchiveImport.h"
-
-#include <iostream>
 #include <memory>
-
-#ifdef MAROVEL_CLI_ARCHIVE
-#include "cli/ModuleLoader.h"
-#include "cli/archive/ArchiveModule.h"
-#endif
 
 // `import ARCHIVE`: the archive import of the main window, then the number of races loaded. The
 // import runs in the module beside the program that carries libarchive.
@@ -16,33 +9,11 @@
 namespace marovel::cli {
 namespace {
 
-Result<ImportResult> runImport([[maybe_unused]] const std::string& archive, [[maybe_unused]] const Context& ctx,
-                               [[maybe_unused]] RaceDayData& day, [[maybe_unused]] const ImportProgress& progress)
-{
-#ifdef MAROVEL_CLI_ARCHIVE
-    const auto address = LoadModuleSymbol(MAROVEL_CLI_ARCHIVE_MODULE, MarovelImportArchiveSymbol);
-    if (!address)
-        throw Failure{address.error()};
-    return reinterpret_cast<MarovelImportArchiveFn>(*address)(archive, ctx.dataDir(), day, progress);
-#else
-    throw Failure{"この環境では書庫を読み込めません。"};
-#endif
-}
-
 void importArchive(const std::string& archive, const Context& ctx)
 {
-    RaceDayData day;
-    ImportResult result;
-    {
-        ProgressBar bar("展開");
-        ImportProgress progress{[&bar](int percent) { bar.update(percent < 0 ? 100 : percent); }};
-        result = orFail(runImport(archive, ctx, day, progress));
-    }
-    if (!result.historyNotice.empty())
-        std::cerr << result.historyNotice << '\n';
-    if (const std::string dropped = DroppedLinesMessage(day); result.raceDayLoaded && !dropped.empty())
-        std::cerr << dropped << '\n';
-    std::cout << (result.hasRaces ? day.raceCount : 0) << '\n';
+    RunImportAndReport([&](RaceDayData& day, const ImportProgress& progress) {
+        return ImportThroughModule(archive, ctx.dataDir(), day, progress);
+    });
 }
 
 MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {

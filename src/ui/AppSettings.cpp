@@ -73,7 +73,7 @@ QString decipher(const QString& stored)
 // A missing file is made owner-only before anything is written to it, and QSettings replaces the
 // file through QSaveFile, which keeps the mode of the file it replaces. On Windows the store is the
 // user's own registry key.
-void keepOwnerOnly(const QSettings& store)
+void keepOwnerOnly(const QSettings& store, bool createWhenMissing)
 {
 #ifndef Q_OS_WIN
     const QString path = store.fileName();
@@ -81,6 +81,9 @@ void keepOwnerOnly(const QSettings& store)
         return;
     QFile file(path);
     if (!file.exists()) {
+        // Only a writer creates it: nothing is written while the program runs.
+        if (!createWhenMissing)
+            return;
         QDir().mkpath(QFileInfo(path).absolutePath());
         file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return;
@@ -108,7 +111,7 @@ std::unique_ptr<QSettings> AppSettings::openStore()
 {
     // Organisation only: the registry key is HKCU\Software\Marovel itself.
     auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Marovel"_qs);
-    keepOwnerOnly(*store);
+    keepOwnerOnly(*store, false);
     return store;
 }
 
@@ -144,6 +147,7 @@ AppSettings AppSettings::read(QSettings& store, const QString& defaultDownloadFo
 
 void AppSettings::write(QSettings& store) const
 {
+    keepOwnerOnly(store, true);  // made owner-only before the secrets reach it
     store.beginGroup(u"frmMain"_qs);
     if (main.top)
         writeInt(store, u"Top"_qs, *main.top);
@@ -171,7 +175,7 @@ void AppSettings::write(QSettings& store) const
     writeBool(store, u"gSaisinOnly"_qs, zypNavi.saisinOnly);
     store.endGroup();
     store.sync();
-    keepOwnerOnly(store);
+    keepOwnerOnly(store, false);
 }
 
 std::unique_ptr<QSettings> ZypNaviWindowSettings::openStore()
@@ -225,6 +229,7 @@ PayPerFileAccountSettings PayPerFileAccountSettings::read(QSettings& store, cons
 
 void PayPerFileAccountSettings::writeLogin(QSettings& store) const
 {
+    keepOwnerOnly(store, true);
     store.beginGroup(u"Data"_qs);
     writeInt(store, u"Provider"_qs, provider);
     store.setValue(u"UserID"_qs, userId);
@@ -232,7 +237,7 @@ void PayPerFileAccountSettings::writeLogin(QSettings& store) const
     store.setValue(u"Password"_qs, QString::fromStdString(encryptPayPerFilePassword(password.toStdString()).value_or(std::string())));
     store.endGroup();
     store.sync();
-    keepOwnerOnly(store);
+    keepOwnerOnly(store, false);
 }
 
 void PayPerFileAccountSettings::writeDir(QSettings& store) const

@@ -143,6 +143,7 @@ private slots:
         {
             const auto store = AppSettings::openStore();
             QCOMPARE(store->fileName(), path);
+            QVERIFY(!QFile::exists(path));  // reading creates nothing
             a.write(*store);
         }
         QVERIFY(ownerOnly());

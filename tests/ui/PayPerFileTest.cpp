@@ -226,8 +226,12 @@ private slots:
         QVERIFY(topTicked);
         QVERIFY(buttonsBack);
         QCOMPARE(prompter_.questions.size(), 2);
-        QCOMPARE(prompter_.questions.at(1), hz + u"がダウンロードできませんでした。\r\n\r\n再度ダウンロードを試みますか？"_qs);
-        QCOMPARE(prompter_.errors, QStringList(hz + u"がダウンロードできませんでした。\r\n\r\n間をあけて再度ダウンロードを試みてください。"_qs));
+        // The specified texts come first, the transfer's reason after them.
+        QVERIFY(prompter_.questions.at(1).startsWith(hz + u"がダウンロードできませんでした。\r\n\r\n再度ダウンロードを試みますか？\r\n\r\n"_qs));
+        QVERIFY(prompter_.questions.at(1).contains(u"500"_qs));
+        QCOMPARE(prompter_.errors.size(), 1);
+        QVERIFY(prompter_.errors.front().startsWith(hz + u"がダウンロードできませんでした。\r\n\r\n間をあけて再度ダウンロードを試みてください。"_qs));
+        QVERIFY(prompter_.errors.front().contains(u"500"_qs));
         QVERIFY(QFile::exists(ticketFolder() + u"/j"_qs + day + u".lzh"_qs));
         QVERIFY(!QFile::exists(ticketFolder() + u"/"_qs + hz));
         QFile log(QString::fromStdString((w_->folders().dataFolder / "kakin.log").string()));

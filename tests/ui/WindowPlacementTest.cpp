@@ -84,13 +84,18 @@ private:
         // while it looks at it.
         const QStringList search = {u"search"_qs, u"--onlyvisible"_qs, u"--pid"_qs,
                                     QString::number(program.processId()), u"--name"_qs, u"^マロベル2$"_qs};
+        // The splash window can carry the program's name while it fades out: the main window is
+        // the one window found twice in a row.
         QByteArray found;
-        for (QDeadlineTimer deadline(20000); found.isEmpty() && !deadline.hasExpired();) {
+        QByteArray before;
+        for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); QTest::qWait(300)) {
             found = xdotool(search, 2000).value_or(QByteArray()).trimmed();
-            if (found.isEmpty())
-                QTest::qWait(100);
+            if (!found.isEmpty() && !found.contains('\n') && found == before)
+                break;
+            before = found;
+            found.clear();
         }
-        return found.isEmpty() ? QString() : QString::fromLatin1(found.split('\n').front());
+        return found.isEmpty() ? QString() : QString::fromLatin1(found);
     }
 
     // Closes the program with Alt+F4 through the window manager and waits until it has ended.
