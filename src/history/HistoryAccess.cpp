@@ -10,14 +10,24 @@ namespace marovel {
 namespace fs = std::filesystem;
 
 namespace {
-void addLine(std::string& text, std::string_view line)
+
+// Runs read on the folder's history under the data-folder lock; a folder without a history yet
+// leaves read unrun.
+template <class Read>
+Result<void> readHistory(const fs::path& dataFolder, std::chrono::milliseconds wait, Read&& read)
 {
-    if (line.empty())
-        return;
-    if (!text.empty())
-        text += '\n';
-    text += line;
+    auto lock = OpenDataFolder(dataFolder, wait);
+    if (!lock)
+        return std::unexpected(lock.error());
+    std::error_code ec;
+    if (!fs::exists(dataFolder / std::string(HistoryFileName), ec))
+        return {};
+    auto store = HistoryStore::open(dataFolder);
+    if (!store)
+        return std::unexpected(store.error());
+    return read(*store);
 }
+
 }  // namespace
 
 Result<ImportResult> OpenStoredDay(const fs::path& dataFolder, std::string_view date, RaceDayData& day,
@@ -25,22 +35,16 @@ Result<ImportResult> OpenStoredDay(const fs::path& dataFolder, std::string_view 
 {
     std::optional<StoredDayInfo> info;
     std::string notice;
-    {
-        auto lock = OpenDataFolder(dataFolder, progress.lockWait);
-        if (!lock)
-            return std::unexpected(lock.error());
-        std::error_code ec;
-        if (fs::exists(dataFolder / std::string(HistoryFileName), ec)) {
-            auto store = HistoryStore::open(dataFolder);
-            if (!store)
-                return std::unexpected(store.error());
-            auto found = store->day(date);
-            if (!found)
-                return std::unexpected(found.error());
-            info = std::move(*found);
-            notice = store->notice();
-        }
-    }
+    auto read = readHistory(dataFolder, progress.lockWait, [&](HistoryStore& store) -> Result<void> {
+        auto found = store.day(date);
+        if (!found)
+            return std::unexpected(found.error());
+        info = std::move(*found);
+        notice = store.notice();
+        return {};
+    });
+    if (!read)
+        return std::unexpected(read.error());
     if (!info)
         return fail(ErrorCode::Other, std::string(date) + "のレースデータは履歴にありません。");
     const fs::path folder = dataFolder / std::string(HistoryArchiveFolder);
@@ -64,49 +68,40 @@ Result<ImportResult> OpenStoredDay(const fs::path& dataFolder, std::string_view 
             result->hasRaces = withOdds->hasRaces;
         }
     }
-    addLine(result->historyNotice, notice);
+    AddNoticeLine(result->historyNotice, notice);
     return result;
 }
 
 Result<StoredDays> ReadStoredDays(const fs::path& dataFolder)
 {
     StoredDays out;
-    auto lock = OpenDataFolder(dataFolder);
-    if (!lock)
-        return std::unexpected(lock.error());
-    std::error_code ec;
-    if (!fs::exists(dataFolder / std::string(HistoryFileName), ec))
-        return out;
-    auto store = HistoryStore::open(dataFolder);
-    if (!store)
-        return std::unexpected(store.error());
-    auto days = store->days();
-    if (!days)
-        return std::unexpected(days.error());
-    out.days = std::move(*days);
-    out.notice = store->notice();
+    auto read = readHistory(dataFolder, DataFolderWait, [&](HistoryStore& store) -> Result<void> {
+        auto days = store.days();
+        if (!days)
+            return std::unexpected(days.error());
+        out.days = std::move(*days);
+        out.notice = store.notice();
+        return {};
+    });
+    if (!read)
+        return std::unexpected(read.error());
     return out;
 }
 
 Result<TrackRecord> ReadTrackRecord(const fs::path& dataFolder, std::string_view from, std::string_view to, PlanMode mode)
 {
     TrackRecord record;
-    {
-        auto lock = OpenDataFolder(dataFolder);
-        if (!lock)
-            return std::unexpected(lock.error());
-        std::error_code ec;
-        if (fs::exists(dataFolder / std::string(HistoryFileName), ec)) {
-            auto store = HistoryStore::open(dataFolder);
-            if (!store)
-                return std::unexpected(store.error());
-            auto races = store->recordRaces(from, to, mode);
-            if (!races)
-                return std::unexpected(races.error());
-            record.races = LatestOfEachRace(std::move(*races));
-            record.notice = store->notice();
-        }
-    }
+    auto read = readHistory(dataFolder, DataFolderWait, [&](HistoryStore& store) -> Result<void> {
+        auto races = store.recordRaces(from, to, mode);
+        if (!races)
+            return std::unexpected(races.error());
+        record.races = LatestOfEachRace(std::move(*races));
+        record.notice = store.notice();
+        return {};
+    });
+    if (!read)
+        return std::unexpected(read.error());
+    // Judged after the lock is given back: the folder is not held for the arithmetic.
     record.verdicts.reserve(record.races.size());
     for (const RecordRace& r : record.races)
         record.verdicts.push_back(JudgeRace(r));

@@ -14,15 +14,6 @@ namespace {
 
 constexpr std::string_view NotRecorded = "この取り込みは履歴に残りません。";
 
-void addLine(std::string& text, std::string_view line)
-{
-    if (line.empty())
-        return;
-    if (!text.empty())
-        text += '\n';
-    text += line;
-}
-
 // A copy under History/ with the archive's own name; the same name again replaces it.
 Result<void> keepArchive(const fs::path& archive, const fs::path& dataFolder)
 {
@@ -51,9 +42,9 @@ std::string recordRows(const ImportedArchives& archives, const fs::path& dataFol
     const std::string noticeBefore = store->notice();
     const auto report = [&](const Result<void>& r) {
         if (store->notice() != noticeBefore)
-            addLine(said, store->notice());  // damaged while in use: set aside, done again on a new one
+            AddNoticeLine(said, store->notice());  // damaged while in use: set aside, done again on a new one
         if (!r)
-            addLine(said, r.error().message + std::string(NotRecorded));
+            AddNoticeLine(said, r.error().message + std::string(NotRecorded));
         return said;
     };
     const std::string oddsName = archives.odds.empty() ? std::string() : utf8Name(archives.odds.filename());
@@ -91,8 +82,8 @@ std::string RecordImportInHistory(const ImportedArchives& archives, const fs::pa
     for (const fs::path& archive : {archives.card, archives.odds})
         if (!archive.empty())
             if (auto r = keepArchive(archive, dataFolder); !r)
-                addLine(said, r.error().message);
-    addLine(said, recordRows(archives, dataFolder, day));
+                AddNoticeLine(said, r.error().message);
+    AddNoticeLine(said, recordRows(archives, dataFolder, day));
     return said;
 }
 

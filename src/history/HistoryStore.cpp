@@ -434,4 +434,13 @@ WHERE r.race_date BETWEEN ?1 AND ?2 AND p.mode=?3)sql");
     });
 }
 
+void AddNoticeLine(std::string& notices, std::string_view line)
+{
+    if (line.empty())
+        return;
+    if (!notices.empty())
+        notices += '\n';
+    notices += line;
+}
+
 }  // namespace marovel

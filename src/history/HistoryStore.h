@@ -80,6 +80,9 @@ private:
     std::string notice_;
 };
 
+// Adds a line to the notices the user is told, an empty line adding nothing.
+void AddNoticeLine(std::string& notices, std::string_view line);
+
 // The message for a history file that cannot be used, with SQLite's reason in the user's words.
 std::string HistoryErrorMessage(const std::filesystem::path& file, const sql::SqliteError& e);
 
