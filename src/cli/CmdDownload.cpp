@@ -1,19 +1,14 @@
 #include "cli/CliCommon.h"
+#include "cli/PayPerFileCli.h"
+#include "cli/TransferInterrupt.h"
 
-#include "download/ChargeLog.h"
-#include "download/Deployment.h"
 #include "download/PayPerFileSession.h"
-#include "download/Rijndael.h"
-#include "index/IniFile.h"
 #include "racedata/ArchiveImport.h"
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <thread>
 
 // `download pay-per-file`: logs in at the provider, lists the files on offer with their prices or
 // buys the named ones (only with --yes), logs every charge and imports the last file fetched, as
@@ -33,111 +28,11 @@ struct PayPerFileArgs {
     std::string saveDir;
 };
 
-// The desktop program's pay-per-file settings ([Data] of its settings file), when there are any.
-IniFile storedSettings()
-{
-#ifndef _WIN32
-    fs::path file;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        file = fs::path(config) / "Marovel.conf";
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        file = fs::path(home) / ".config" / "Marovel.conf";
-    if (!file.empty())
-        if (auto ini = IniFile::read(file))
-            return *ini;
-#endif
-    return {};
-}
-
-std::string password(const PayPerFileArgs& args, const IniFile& stored)
-{
-    if (args.passwordStdin) {
-        std::string line;
-        std::getline(std::cin, line);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-            line.pop_back();
-        return line;
-    }
-    const auto cipher = stored.value("Data", "Password").value_or("");
-    return cipher.empty() ? std::string() : orFail(decryptPayPerFilePassword(cipher));
-}
-
-// Ctrl+C (SIGINT) and SIGTERM end a transfer as the window's cancel does: the running transfer
-// returns and removes its partial file, and the command fails with the usual status.
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int)
-{
-    interrupted = 1;
-}
-
-class InterruptGuard {
-public:
-    InterruptGuard()
-    {
-        interrupted = 0;
-        previousInt_ = std::signal(SIGINT, onInterrupt);
-        previousTerm_ = std::signal(SIGTERM, onInterrupt);
-    }
-    ~InterruptGuard()
-    {
-        std::signal(SIGINT, previousInt_ == SIG_ERR ? SIG_DFL : previousInt_);
-        std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    void (*previousInt_)(int) = SIG_DFL;
-    void (*previousTerm_)(int) = SIG_DFL;
-};
-
-bool notInterrupted(std::uint64_t, std::uint64_t)
-{
-    return interrupted == 0;
-}
-
-// The wait between attempts, cut short by an interrupt (the next attempt then cancels at once).
-void pauseUnlessInterrupted(std::chrono::milliseconds wait)
-{
-    const auto until = std::chrono::steady_clock::now() + wait;
-    while (interrupted == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-}
-
-constexpr const char* kInterruptedMessage = "ダウンロードを中止しました。";
-
-// settei.txt is removed whatever happens, as when the download window closes.
-struct ConfigRemover {
-    fs::path file;
-    ~ConfigRemover()
-    {
-        std::error_code ignored;
-        fs::remove(file, ignored);
-    }
-};
-
 void run(const PayPerFileArgs& args, const Context& ctx)
 {
-    const auto stored = storedSettings();
-    const PayPerFileAccount account{args.provider, args.user, password(args, stored)};
-    if (account.password.empty())
-        throw Failure{"パスワードがありません(--password-stdin で渡してください)。"};
-    const auto deployment = orFail(loadDeployment(ctx.programFolder));
-    PayPerFileSettings settings;
-    settings.options.extraCaFile = deployment.caFile;
-
-    const fs::path workFolder = ctx.dataDir();
-    std::error_code ec;
-    fs::create_directories(workFolder, ec);
-    const fs::path saveFolder = !args.saveDir.empty() ? fs::path(args.saveDir)
-                                : !stored.value("Data", "Dir").value_or("").empty()
-                                    ? fs::path(*stored.value("Data", "Dir"))
-                                    : workFolder / "ZYP";
-    const ConfigRemover remover{workFolder / kPayPerFileConfigName};
-    std::optional<InterruptGuard> interrupts(std::in_place);
-    auto listing = orFail(PayPerFileLogInAndList(account, deployment.payPerFileConfig, workFolder, saveFolder, settings,
-                                                 pauseUnlessInterrupted, notInterrupted));
+    std::optional<InterruptGuard> interrupts;
+    PayPerFileLogin login = LogInForCommand({args.provider, args.user, args.passwordStdin, args.saveDir}, ctx, interrupts);
+    auto& listing = login.listing;
     std::cout << listing.memberText << '\n';
 
     if (args.list) {
@@ -158,32 +53,14 @@ void run(const PayPerFileArgs& args, const Context& ctx)
         throw Failure{question}; // nothing is bought without --yes
     std::cerr << question << " (--yes)\n";
 
-    std::unique_ptr<ProgressBar> bar;
-    PurchaseCallbacks callbacks;
-    callbacks.starting = [&bar](const CatalogueEntry& row) {
-        bar.reset();
-        bar = std::make_unique<ProgressBar>(row.name + "をダウンロード中...");
-    };
-    callbacks.progress = [&bar](std::uint64_t got, std::uint64_t size) {
-        if (bar && size > 0)
-            bar->update(static_cast<int>(std::min<std::uint64_t>(100, got * 100 / size)));
-        return interrupted == 0;
-    };
-    callbacks.pause = pauseUnlessInterrupted;
-    callbacks.retryAgain = [](const CatalogueEntry&, const std::string& q) {
-        std::cerr << q << " (--yes)\n";
-        return true;
-    };
-    const auto outcome = PayPerFilePurchase(listing.rows, account, listing.memberText, saveFolder,
-                                            workFolder / kChargeLogName, settings, callbacks);
-    bar.reset();
+    const auto outcome = BuyTickedRows(login, " (--yes)");
     for (const auto& file : outcome.fetched)
         std::cout << file.string() << '\n';
     if (outcome.logError)
         std::cerr << outcome.logError->message << '\n';
     if (outcome.error)
         throw Failure{outcome.error->message};
-    if (interrupted != 0)
+    if (Interrupted())
         throw Failure{kInterruptedMessage};
     // The import is safe against a kill at any moment; from here on an interrupt ends the process.
     interrupts.reset();
@@ -194,7 +71,7 @@ void run(const PayPerFileArgs& args, const Context& ctx)
     {
         ProgressBar importBar("展開");
         ImportProgress progress{[&importBar](int percent) { importBar.update(percent < 0 ? 100 : percent); }};
-        imported = orFail(ImportArchive(*outcome.lastFile, workFolder, day, progress));
+        imported = orFail(ImportArchive(*outcome.lastFile, login.workFolder, day, progress));
     }
     if (!imported.historyNotice.empty())
         std::cerr << imported.historyNotice << '\n';

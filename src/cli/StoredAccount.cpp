@@ -1,0 +1,55 @@
+#include "cli/StoredAccount.h"
+
+#include "cli/CliCommon.h"
+#include "download/Rijndael.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace marovel::cli {
+
+namespace fs = std::filesystem;
+
+IniFile StoredSettings()
+{
+#ifndef _WIN32
+    fs::path file;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        file = fs::path(config) / "Marovel.conf";
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        file = fs::path(home) / ".config" / "Marovel.conf";
+    if (!file.empty())
+        if (auto ini = IniFile::read(file))
+            return *ini;
+#endif
+    return {};
+}
+
+std::string AccountPassword(bool fromStdin, const IniFile& stored)
+{
+    if (fromStdin) {
+        std::string line;
+        std::getline(std::cin, line);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+            line.pop_back();
+        return line;
+    }
+    const auto cipher = stored.value("Data", "Password").value_or("");
+    return cipher.empty() ? std::string() : orFail(decryptPayPerFilePassword(cipher));
+}
+
+std::string AccountUser(const std::string& given, const IniFile& stored)
+{
+    return !given.empty() ? given : stored.value("Data", "UserID").value_or("");
+}
+
+fs::path PurchaseFolder(const std::string& given, const IniFile& stored, const fs::path& workFolder)
+{
+    if (!given.empty())
+        return fs::path(given);
+    if (const auto dir = stored.value("Data", "Dir").value_or(""); !dir.empty())
+        return fs::path(dir);
+    return workFolder / "ZYP";
+}
+
+}  // namespace marovel::cli
