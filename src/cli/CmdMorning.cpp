@@ -127,12 +127,15 @@ public:
     }
     fs::path stageFile(const fs::path& target)
     {
+        // What a killed morning left beside its targets goes first.
+        RemoveStalePartFiles(target.parent_path().empty() ? fs::path(".") : target.parent_path());
         staging_.push_back(PartFileFor(target));
         moves_.push_back({staging_.back(), target});
         return staging_.back();
     }
     fs::path stageFolder(const fs::path& folder)
     {
+        RemoveStalePartFiles(folder);
         staging_.push_back(PartFileFor(folder / "pages"));
         std::error_code ec;
         fs::create_directories(staging_.back(), ec);
@@ -267,7 +270,7 @@ bool run(const MorningArgs& args, const Context& ctx)
             throw Failure{kInterruptedMessage};
     }
     if (!plan.oddsName)
-        log.line(date.code() + "の予想オッズはありません。出馬表だけを読み込みます。");
+        log.line(date.text() + "の予想オッズはありません。出馬表だけを読み込みます。");
     // The import is safe against a kill at any moment; from here on an interrupt ends the process.
     interrupts.reset();
 

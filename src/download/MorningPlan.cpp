@@ -34,11 +34,6 @@ std::optional<int> digits(std::string_view text)
     return value;
 }
 
-std::string dateText(const MorningDate& d)
-{
-    return std::to_string(d.year) + "年" + std::to_string(d.month) + "月" + std::to_string(d.day) + "日";
-}
-
 bool contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::ranges::find(names, name) != names.end();
@@ -49,6 +44,11 @@ bool contains(const std::vector<std::string>& names, const std::string& name)
 std::string MorningDate::code() const
 {
     return twoDigits(year % 100) + twoDigits(month) + twoDigits(day);
+}
+
+std::string MorningDate::text() const
+{
+    return std::to_string(year) + "年" + std::to_string(month) + "月" + std::to_string(day) + "日";
 }
 
 std::optional<MorningDate> ParseMorningDate(std::string_view text)
@@ -89,7 +89,7 @@ Result<MorningPlan> PlanMorning(const std::vector<CatalogueEntry>& offered, cons
     else if (contains(localNames, plain))
         plan.cardName = plain;
     else
-        return fail(ErrorCode::Other, dateText(request.date) + "の出馬表はダウンロードできるファイルにも保存先にもありません。");
+        return fail(ErrorCode::Other, request.date.text() + "の出馬表はダウンロードできるファイルにも保存先にもありません。");
 
     if (onOffer(odds)) {
         plan.oddsName = odds;

@@ -21,6 +21,8 @@ struct MorningDate {
     int day = 0;
     // "261213": the six digits of the service's file names.
     std::string code() const;
+    // "2026年12月13日", for messages.
+    std::string text() const;
 };
 
 // "YYYY-MM-DD", a real calendar date; anything else is nullopt.

@@ -127,6 +127,8 @@ TEST_F(MorningCliTest, ASecondMorningBuysNothingAndStillImportsAndExports)
     const auto exported = snapshot(dir_ / "out");
     // The race day of the folder is replaced by hand; the second morning brings the card back.
     fs::remove(dir_ / "data" / "zyp_den1.uq2");
+    // What a morning killed while writing its exports left behind (its process is gone).
+    std::ofstream(dir_ / "out" / (".mv" + day_ + ".idx.part999999_1")) << "half";
     service_->resetLog();
 
     // Not even a limit of 0 yen stops it: there is nothing to pay. The exports hold the same
