@@ -31,7 +31,8 @@ struct PayPerFileArgs {
 void run(const PayPerFileArgs& args, const Context& ctx)
 {
     std::optional<InterruptGuard> interrupts;
-    PayPerFileLogin login = LogInForCommand({args.provider, args.user, args.passwordStdin, args.saveDir}, ctx, interrupts);
+    PayPerFileLogin login =
+        LogInForCommand({args.provider, args.user, args.passwordStdin, args.saveDir}, ctx, interrupts);
     auto& listing = login.listing;
     std::cout << listing.memberText << '\n';
 

@@ -200,23 +200,20 @@ std::vector<fs::path> writeExports(const MorningArgs& args, const MorningPlan& p
         switch (step.kind) {
         case MorningStepKind::ExportIndex: {
             const fs::path file = staged.stageFile(exportTarget(args.index, DayFileName(day, IndexFileExtension)));
-            walk("展開Ｐファイルを書き出しています...", [&](const BatchHooks& hooks) {
-                return ExportIndexFile(file, day, dataFolder, modes, hooks);
-            });
+            walk("展開Ｐファイルを書き出しています...",
+                 [&](const BatchHooks& hooks) { return ExportIndexFile(file, day, dataFolder, modes, hooks); });
             break;
         }
         case MorningStepKind::ExportBulk: {
             const fs::path file = staged.stageFile(exportTarget(args.bulk, DayFileName(day, BulkFileExtension)));
-            walk("一括投票ファイルを書き出しています...", [&](const BatchHooks& hooks) {
-                return ExportBulkFile(file, day, dataFolder, modes, hooks);
-            });
+            walk("一括投票ファイルを書き出しています...",
+                 [&](const BatchHooks& hooks) { return ExportBulkFile(file, day, dataFolder, modes, hooks); });
             break;
         }
         case MorningStepKind::ExportHtml: {
             const fs::path folder = staged.stageFolder(args.html);
-            walk("HTMLページを書き出しています...", [&](const BatchHooks& hooks) {
-                return ExportNewsletterPages(folder, day, dataFolder, modes, hooks);
-            });
+            walk("HTMLページを書き出しています...",
+                 [&](const BatchHooks& hooks) { return ExportNewsletterPages(folder, day, dataFolder, modes, hooks); });
             for (const fs::path& page : NewsletterFiles(folder, day))
                 staged.addMove(page, fs::path(args.html) / page.filename());
             break;
@@ -259,7 +256,8 @@ bool run(const MorningArgs& args, const Context& ctx)
             checkOverwrite(file, args.force);
         log.line("購入するファイルの合計金額は" + std::to_string(plan.total) + "円(税込)です。");
         TickPurchases(login.listing.rows, plan);
-        const auto outcome = BuyTickedRows(login, " (もう一度試みます)", [&log](const std::string& text) { log.line(text); });
+        const auto outcome =
+            BuyTickedRows(login, " (もう一度試みます)", [&log](const std::string& text) { log.line(text); });
         for (const auto& file : outcome.fetched)
             std::cout << file.string() << '\n';
         if (outcome.logError)
@@ -332,5 +330,5 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
     });
 });
 
-}  // namespace
-}  // namespace marovel::cli
+} // namespace
+} // namespace marovel::cli

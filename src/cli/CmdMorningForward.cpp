@@ -13,5 +13,5 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
     morning->callback([&ctx] { throw Failure{RunProgramBeside(NetProgramName, ctx.arguments)}; });
 });
 
-}  // namespace
-}  // namespace marovel::cli
+} // namespace
+} // namespace marovel::cli

@@ -36,7 +36,7 @@ struct ConfigRemover {
     }
 };
 
-}  // namespace
+} // namespace
 
 bool StandardErrorIsTerminal()
 {
@@ -62,9 +62,9 @@ PayPerFileLogin LogInForCommand(const PayPerFileLoginArgs& args, const Context& 
     fs::create_directories(login.workFolder, ec);
     login.saveFolder = PurchaseFolder(args.saveDir, stored, login.workFolder);
     const ConfigRemover remover{login.workFolder / kPayPerFileConfigName};
-    login.listing = orFail(PayPerFileLogInAndList(login.account, deployment.payPerFileConfig, login.workFolder,
-                                                  login.saveFolder, login.settings, PauseUnlessInterrupted,
-                                                  NotInterrupted));
+    login.listing =
+        orFail(PayPerFileLogInAndList(login.account, deployment.payPerFileConfig, login.workFolder, login.saveFolder,
+                                      login.settings, PauseUnlessInterrupted, NotInterrupted));
     return login;
 }
 
@@ -96,4 +96,4 @@ PurchaseOutcome BuyTickedRows(PayPerFileLogin& login, const std::string& retryNo
     return outcome;
 }
 
-}  // namespace marovel::cli
+} // namespace marovel::cli

@@ -24,9 +24,9 @@ struct PayPerFileLogin {
 
 struct PayPerFileLoginArgs {
     std::string provider;
-    std::string user;      // empty: the stored one
+    std::string user; // empty: the stored one
     bool passwordStdin = false;
-    std::string saveDir;   // empty: the stored one, else DATA/ZYP
+    std::string saveDir; // empty: the stored one, else DATA/ZYP
 };
 
 // Standard error is a terminal: progress bars there, plain dated lines for a log otherwise.
@@ -44,4 +44,4 @@ PayPerFileLogin LogInForCommand(const PayPerFileLoginArgs& args, const Context& 
 PurchaseOutcome BuyTickedRows(PayPerFileLogin& login, const std::string& retryNote,
                               const std::function<void(const std::string&)>& line = {});
 
-}  // namespace marovel::cli
+} // namespace marovel::cli

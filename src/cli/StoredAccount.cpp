@@ -52,4 +52,4 @@ fs::path PurchaseFolder(const std::string& given, const IniFile& stored, const f
     return workFolder / "ZYP";
 }
 
-}  // namespace marovel::cli
+} // namespace marovel::cli

@@ -24,4 +24,4 @@ std::string AccountUser(const std::string& given, const IniFile& stored);
 std::filesystem::path PurchaseFolder(const std::string& given, const IniFile& stored,
                                      const std::filesystem::path& workFolder);
 
-}  // namespace marovel::cli
+} // namespace marovel::cli

@@ -13,7 +13,7 @@ void onInterrupt(int)
     interrupted = 1;
 }
 
-}  // namespace
+} // namespace
 
 InterruptGuard::InterruptGuard()
 {
@@ -45,4 +45,4 @@ void PauseUnlessInterrupted(std::chrono::milliseconds wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
-}  // namespace marovel::cli
+} // namespace marovel::cli

@@ -29,4 +29,4 @@ bool NotInterrupted(std::uint64_t, std::uint64_t);
 // The wait between attempts, cut short by an interrupt (the next attempt then cancels at once).
 void PauseUnlessInterrupted(std::chrono::milliseconds wait);
 
-}  // namespace marovel::cli
+} // namespace marovel::cli

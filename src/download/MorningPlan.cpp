@@ -89,7 +89,8 @@ Result<MorningPlan> PlanMorning(const std::vector<CatalogueEntry>& offered, cons
     else if (contains(localNames, plain))
         plan.cardName = plain;
     else
-        return fail(ErrorCode::Other, request.date.text() + "の出馬表はダウンロードできるファイルにも保存先にもありません。");
+        return fail(ErrorCode::Other,
+                    request.date.text() + "の出馬表はダウンロードできるファイルにも保存先にもありません。");
 
     if (onOffer(odds)) {
         plan.oddsName = odds;

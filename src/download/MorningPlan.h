@@ -44,10 +44,10 @@ struct MorningRequest {
 };
 
 struct MorningPlan {
-    std::string cardName;                 // the race card to import after the purchase
-    std::optional<std::string> oddsName;  // the odds file of the day, bought or present; none on offer
+    std::string cardName;                  // the race card to import after the purchase
+    std::optional<std::string> oddsName;   // the odds file of the day, bought or present; none on offer
     std::vector<CatalogueEntry> purchases; // in the order they are fetched (the list from the bottom up)
-    long long total = 0;                  // tax-included yen of the purchases
+    long long total = 0;                   // tax-included yen of the purchases
     std::vector<MorningStep> steps;
     bool buysNothing() const { return purchases.empty(); }
 };

@@ -56,16 +56,17 @@ protected:
 
     std::string environment() const
     {
-        return "MAROVEL_SERVICE_CONFIG=\"" + service_->deploymentFile().string() + "\" XDG_CONFIG_HOME=" +
-               file("config") + " ";
+        return "MAROVEL_SERVICE_CONFIG=\"" + service_->deploymentFile().string() +
+               "\" XDG_CONFIG_HOME=" + file("config") + " ";
     }
     // A member's morning with the three exports into out/.
     int morning(const std::string& rest, std::string exports = "all")
     {
         if (exports == "all")
             exports = "--index " + file("out") + " --bulk " + file("out") + " --html " + file("out/html");
-        return run("--data-dir " + file("data") + " morning --provider BIGLOBE --user member --password-stdin --save-dir " +
-                       file("zyp") + " " + exports + " " + rest,
+        return run("--data-dir " + file("data") +
+                       " morning --provider BIGLOBE --user member --password-stdin --save-dir " + file("zyp") + " " +
+                       exports + " " + rest,
                    environment(), "member-pass\n");
     }
     std::string chargeLog() const { return toUtf8(read("data/kakin.log")); }
@@ -113,8 +114,8 @@ TEST_F(MorningCliTest, BuysImportsAndWritesTheSameExportsAsTheSeparateCommands)
         << "only the exports, no staging files left";
 
     fs::create_directories(dir_ / "hand" / "html");
-    for (const std::string& cmd : {"export index " + file("hand"), "export bulk " + file("hand"),
-                                   "export html " + file("hand/html")})
+    for (const std::string& cmd :
+         {"export index " + file("hand"), "export bulk " + file("hand"), "export html " + file("hand/html")})
         ASSERT_EQ(run("--data-dir " + file("data") + " " + cmd), 0) << cmd << ": " << read("err.txt");
     EXPECT_EQ(snapshot(dir_ / "hand"), exported);
 }
@@ -170,12 +171,14 @@ TEST_F(MorningCliTest, AFailingCardLeavesTheEarlierDayAndExportsAsTheyWere)
 
     // The odds come (the bottom row first), then the card answers 500 to all four attempts.
     service_->setFault("500", 4, 1);
-    EXPECT_EQ(morning("--max-yen 1000 --date 2026-12-13 --force",
-                      "--index " + file("out/day.idx") + " --bulk " + file("out/day.kmi") + " --html " + file("out/html")),
-              1);
-    EXPECT_NE(read("err.txt").find("hz" + day_ +
-                                   ".lzhがダウンロードできませんでした。\r\n\r\n間をあけて再度ダウンロードを試みてください。"),
-              std::string::npos)
+    EXPECT_EQ(
+        morning("--max-yen 1000 --date 2026-12-13 --force",
+                "--index " + file("out/day.idx") + " --bulk " + file("out/day.kmi") + " --html " + file("out/html")),
+        1);
+    EXPECT_NE(
+        read("err.txt").find(
+            "hz" + day_ + ".lzhがダウンロードできませんでした。\r\n\r\n間をあけて再度ダウンロードを試みてください。"),
+        std::string::npos)
         << read("err.txt");
     EXPECT_EQ(read("zyp/j" + day_ + ".lzh"), archive("j" + day_ + ".lzh"));
     EXPECT_FALSE(fs::exists(dir_ / "zyp" / ("hz" + day_ + ".lzh")));

@@ -79,24 +79,66 @@ TEST_P(MorningChoiceTest, BuysTheDaysCardAndOddsThatAreNotThereYet)
 INSTANTIATE_TEST_SUITE_P(
     Table, MorningChoiceTest,
     testing::Values(
-        ChoiceCase{"SundayCardWhenOffered", twoDays(), {}, 13, {"j261213.lzh", "hz261213.lzh"}, "hz261213.lzh",
-                   "j261213.lzh", 210},
-        ChoiceCase{"PlainCardWithoutASundayCard", twoDays(), {}, 12, {"j261212.lzh", "hb261212.lzh"}, "hb261212.lzh",
-                   "j261212.lzh", 157},
+        ChoiceCase{"SundayCardWhenOffered",
+                   twoDays(),
+                   {},
+                   13,
+                   {"j261213.lzh", "hz261213.lzh"},
+                   "hz261213.lzh",
+                   "j261213.lzh",
+                   210},
+        ChoiceCase{"PlainCardWithoutASundayCard",
+                   twoDays(),
+                   {},
+                   12,
+                   {"j261212.lzh", "hb261212.lzh"},
+                   "hb261212.lzh",
+                   "j261212.lzh",
+                   157},
         // The offer filter left out both files of the day: nothing is bought, the card there is imported.
-        ChoiceCase{"BothThere", without(twoDays(), {"hz261213.lzh", "j261213.lzh", "hb261213.lzh"}),
-                   {"hz261213.lzh", "j261213.lzh"}, 13, {}, "hz261213.lzh", "j261213.lzh", 0},
-        ChoiceCase{"OnlyTheOddsAreNew", without(twoDays(), {"hz261213.lzh", "hb261213.lzh"}), {"hz261213.lzh"}, 13,
-                   {"j261213.lzh"}, "hz261213.lzh", "j261213.lzh", 52},
-        ChoiceCase{"PlainCardThereAndNoSundayCardOnOffer", without(twoDays(), {"hb261212.lzh"}), {"hb261212.lzh"}, 12,
-                   {"j261212.lzh"}, "hb261212.lzh", "j261212.lzh", 52},
+        ChoiceCase{"BothThere",
+                   without(twoDays(), {"hz261213.lzh", "j261213.lzh", "hb261213.lzh"}),
+                   {"hz261213.lzh", "j261213.lzh"},
+                   13,
+                   {},
+                   "hz261213.lzh",
+                   "j261213.lzh",
+                   0},
+        ChoiceCase{"OnlyTheOddsAreNew",
+                   without(twoDays(), {"hz261213.lzh", "hb261213.lzh"}),
+                   {"hz261213.lzh"},
+                   13,
+                   {"j261213.lzh"},
+                   "hz261213.lzh",
+                   "j261213.lzh",
+                   52},
+        ChoiceCase{"PlainCardThereAndNoSundayCardOnOffer",
+                   without(twoDays(), {"hb261212.lzh"}),
+                   {"hb261212.lzh"},
+                   12,
+                   {"j261212.lzh"},
+                   "hb261212.lzh",
+                   "j261212.lzh",
+                   52},
         // The Sunday card is the card of the day when it is on offer, even beside a plain one bought by hand.
-        ChoiceCase{"SundayCardBesideAPlainOneThere", without(twoDays(), {"hb261213.lzh"}), {"hb261213.lzh"}, 13,
-                   {"j261213.lzh", "hz261213.lzh"}, "hz261213.lzh", "j261213.lzh", 210},
-        ChoiceCase{"NoOddsOnOffer", without(twoDays(), {"j261213.lzh"}), {}, 13, {"hz261213.lzh"}, "hz261213.lzh", "",
-                   158},
-        ChoiceCase{"OtherDaysFilesAreNeverBought", twoDays(), {"hb261212.lzh"}, 13, {"j261213.lzh", "hz261213.lzh"},
-                   "hz261213.lzh", "j261213.lzh", 210}),
+        ChoiceCase{"SundayCardBesideAPlainOneThere",
+                   without(twoDays(), {"hb261213.lzh"}),
+                   {"hb261213.lzh"},
+                   13,
+                   {"j261213.lzh", "hz261213.lzh"},
+                   "hz261213.lzh",
+                   "j261213.lzh",
+                   210},
+        ChoiceCase{
+            "NoOddsOnOffer", without(twoDays(), {"j261213.lzh"}), {}, 13, {"hz261213.lzh"}, "hz261213.lzh", "", 158},
+        ChoiceCase{"OtherDaysFilesAreNeverBought",
+                   twoDays(),
+                   {"hb261212.lzh"},
+                   13,
+                   {"j261213.lzh", "hz261213.lzh"},
+                   "hz261213.lzh",
+                   "j261213.lzh",
+                   210}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MorningPlanTest, TotalOverTheLimitBuysNothingAndSaysTheTotal)
@@ -105,7 +147,8 @@ TEST(MorningPlanTest, TotalOverTheLimitBuysNothingAndSaysTheTotal)
     EXPECT_TRUE(PlanMorning(twoDays(), {}, request(13, 210)));
     const auto over = PlanMorning(twoDays(), {}, request(13, 209));
     ASSERT_FALSE(over);
-    EXPECT_EQ(over.error().message, "購入するファイルの合計金額は210円(税込)で、上限の209円を超えるため購入しませんでした。");
+    EXPECT_EQ(over.error().message,
+              "購入するファイルの合計金額は210円(税込)で、上限の209円を超えるため購入しませんでした。");
     // Nothing to buy fits any limit, zero included.
     EXPECT_TRUE(PlanMorning({}, {"hb261213.lzh"}, request(13, 0)));
 }
