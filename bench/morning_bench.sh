@@ -14,7 +14,12 @@ command -v hyperfine >/dev/null || { echo "morning_bench: hyperfine is not insta
 
 work=$(mktemp -d)
 service_pid=""
-cleanup() { [[ -n "$service_pid" ]] && kill "$service_pid" 2>/dev/null; rm -rf "$work"; }
+# The service's own process id (service.pid): the coproc's is the shell around it.
+cleanup() {
+  [[ -f "$work/service/service.pid" ]] && kill "$(cat "$work/service/service.pid")" 2>/dev/null
+  [[ -n "$service_pid" ]] && kill "$service_pid" 2>/dev/null
+  rm -rf "$work"
+}
 trap cleanup EXIT
 coproc SERVICE { "$ROOT/scripts/data-service" --dir "$work/service" --lifetime 900 --cli "$CLI" 2>/dev/null; }
 service_pid=$SERVICE_PID
