@@ -147,7 +147,8 @@ int BookContentsRows(const QPagedPaintDevice& device)
 
 Result<BatchOutcome> PaintDayBook(QPagedPaintDevice& device, const RaceDayData& day,
                                   const std::filesystem::path& dataFolder, const DayBookSettings& settings,
-                                  const BatchHooks& hooks, std::vector<OutlineEntry>* outline)
+                                  const BatchHooks& hooks, std::vector<OutlineEntry>* outline,
+                                  const std::function<void()>& abandon)
 {
     std::vector<DayBookRace> races;
     BatchHooks walkHooks = hooks;
@@ -194,6 +195,8 @@ Result<BatchOutcome> PaintDayBook(QPagedPaintDevice& device, const RaceDayData& 
             hooks.serveEvents();
         if (hooks.cancelRequested && hooks.cancelRequested()) {
             outcome.cancelled = true;
+            if (abandon)
+                abandon();
             painter.end();
             return outcome;
         }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -38,11 +39,13 @@ int BookContentsRows(const QPagedPaintDevice& device);
 
 // Walks the day (first half of the progress) and paints the book on the device (second half),
 // serving the hooks between races. A cancel at any point stops before the next race and returns
-// with `cancelled` set; the device then holds a partial book that the caller throws away. The
-// plan and the bookmarks of a finished book are returned through `outline`.
+// with `cancelled` set; once painting has begun, `abandon` runs before the painter ends, so that a
+// printer can drop its job (a PDF writer's partial book is simply thrown away by its caller). The
+// bookmarks of a finished book are returned through `outline`.
 Result<BatchOutcome> PaintDayBook(QPagedPaintDevice& device, const RaceDayData& day,
                                   const std::filesystem::path& dataFolder, const DayBookSettings& settings,
-                                  const BatchHooks& hooks, std::vector<OutlineEntry>* outline = nullptr);
+                                  const BatchHooks& hooks, std::vector<OutlineEntry>* outline = nullptr,
+                                  const std::function<void()>& abandon = {});
 
 // The book as one PDF file with a bookmark per race. The file is replaced only when the book is
 // complete: a cancelled walk leaves whatever was there before untouched.
