@@ -55,7 +55,7 @@ void exportNyx(const Context& ctx, const ExportOptions& options)
 }
 
 // The races that went on without their course table or with a failed check.
-void reportRaceMessages(const BatchOutcome& outcome, const RaceDayData& day)
+void reportWalkMessages(const BatchOutcome& outcome, const RaceDayData& day)
 {
     for (const RaceMessage& m : outcome.raceMessages)
         std::cerr << RaceLabel(day.races[static_cast<std::size_t>(m.race)]) << ": " << m.message << '\n';
@@ -78,7 +78,7 @@ void exportDay(const Context& ctx, const ExportOptions& options, std::string_vie
         outcome = orFail(write(file, day, folder, options.modes.modes(), hooks));
     }
     // As `show` reports them.
-    reportRaceMessages(outcome, day);
+    reportWalkMessages(outcome, day);
 }
 
 void exportBook([[maybe_unused]] const Context& ctx, [[maybe_unused]] const ExportOptions& options)
@@ -109,7 +109,7 @@ void exportBook([[maybe_unused]] const Context& ctx, [[maybe_unused]] const Expo
     }
     if (!written)
         throw Failure{message};
-    reportRaceMessages(outcome, day);
+    reportWalkMessages(outcome, day);
 #else
     throw Failure{"この環境ではPDFを書き出せません。"};
 #endif

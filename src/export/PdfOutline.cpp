@@ -366,7 +366,7 @@ void appendUtf16(std::string& out, unsigned unit)
 std::string xrefEntry(size_t offset, int generation)
 {
     char line[24];
-    std::snprintf(line, sizeof line, "%010zu %05d n\r\n", offset, generation);
+    std::snprintf(line, sizeof line, "%010llu %05d n\r\n", static_cast<unsigned long long>(offset), generation);
     return line;
 }
 

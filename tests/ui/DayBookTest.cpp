@@ -189,14 +189,17 @@ private slots:
                     found << m.captured(1);
             QCOMPARE(found, QStringList{QString::number(first)});
 
-            QString text;
             const QString header = squeezed(qs(info.dateText + info.courseName)) + QString::number(std::stoi(info.raceNumberText)) + u"R"_qs;
-            for (int p = first; p < end; ++p) {
+            for (int p = first; p < end; ++p)
                 QVERIFY2(squeezed(pages[p - 1]).startsWith(header), qPrintable(pages[p - 1].left(60)));
-                text += squeezed(pages[p - 1]);
-            }
+            // The race print, then the map with its axis captions.
+            const QString text = squeezed(pages[first - 1]);
             QVERIFY(text.contains(squeezed(qs(info.title1))));
             QVERIFY(text.contains(squeezed(qs(info.title2))));
+            QVERIFY(text.contains(u"展開パターン"_qs));
+            const QString map = squeezed(pages[first]);
+            QVERIFY(map.contains(squeezed(qs(info.title1))));
+            QVERIFY(map.contains(u"勝利ポイント"_qs) && map.contains(u"回収ポイント"_qs));
             const auto planned = ComputePlannedRace(day, k, s.window->folders().dataFolder, RaceModes{});
             QVERIFY(planned.has_value());
             for (const RunnerCard& card : planned->race.cards)
