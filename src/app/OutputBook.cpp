@@ -15,7 +15,7 @@ namespace {
 
 const QString noPrinterMessage = u"プリンタが取得できません。処理を中止します。"_qs;
 
-}  // namespace
+} // namespace
 
 ui::DayBookSettings OutputCommands::bookSettings() const
 {
@@ -51,4 +51,4 @@ void OutputCommands::popBookPdfClick()
     }));
 }
 
-}  // namespace marovel
+} // namespace marovel

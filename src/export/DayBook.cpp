@@ -21,7 +21,7 @@ std::string raceNumberLabel(const RaceInfo& info)
     return std::to_string(ZypHen::SafeInt(info.raceNumberText)) + "R";
 }
 
-}  // namespace
+} // namespace
 
 BookRaceEntry BookEntryOf(const RaceDayData& day, int race)
 {
@@ -98,4 +98,4 @@ std::vector<OutlineEntry> BookOutline(const DayBookPlan& plan, const std::vector
     return outline;
 }
 
-}  // namespace marovel
+} // namespace marovel

@@ -14,18 +14,18 @@
 namespace marovel {
 
 inline constexpr std::string_view BookContentsHeading = "目次";
-inline constexpr std::string_view BookFileExtension = ".pdf";  // mv090607.pdf, like the other day files
+inline constexpr std::string_view BookFileExtension = ".pdf"; // mv090607.pdf, like the other day files
 // Contents columns: race, start time, class, distance, first page.
 inline constexpr std::string_view BookContentsColumns[] = {"レース", "発走", "クラス", "距離", "頁"};
 
 // One race as the contents page and the bookmarks show it.
 struct BookRaceEntry {
-    int race = 0;            // index in the race day
-    std::string label;       // 東京 1R
-    std::string startTime;   // 10:05, empty when the race line has none
-    std::string className;   // the class text of the race line
-    std::string distance;    // 芝1600m
-    std::string header;      // the header line of its pages
+    int race = 0;          // index in the race day
+    std::string label;     // 東京 1R
+    std::string startTime; // 10:05, empty when the race line has none
+    std::string className; // the class text of the race line
+    std::string distance;  // 芝1600m
+    std::string header;    // the header line of its pages
 };
 
 BookRaceEntry BookEntryOf(const RaceDayData& day, int race);
@@ -42,7 +42,7 @@ std::string BookPageNumber(int page, int pageCount);
 // Where every race starts. Pages are 0-based over the whole book; the contents come first.
 struct DayBookPlan {
     int contentsPages = 1;
-    std::vector<int> firstPage;  // per race, in the order given
+    std::vector<int> firstPage; // per race, in the order given
     int pageCount = 0;
 };
 
@@ -53,7 +53,7 @@ DayBookPlan PlanDayBook(const std::vector<int>& racePages, int contentsRowsPerPa
 // The contents rows of one contents page (0-based), each race with the 1-based page it starts on.
 struct BookContentsRow {
     const BookRaceEntry* entry;
-    int startPage;  // 1-based, as printed
+    int startPage; // 1-based, as printed
 };
 std::vector<BookContentsRow> BookContentsPage(const DayBookPlan& plan, const std::vector<BookRaceEntry>& entries,
                                               int contentsRowsPerPage, int page);
@@ -61,4 +61,4 @@ std::vector<BookContentsRow> BookContentsPage(const DayBookPlan& plan, const std
 // One bookmark per race at its first page.
 std::vector<OutlineEntry> BookOutline(const DayBookPlan& plan, const std::vector<BookRaceEntry>& entries);
 
-}  // namespace marovel
+} // namespace marovel

@@ -18,7 +18,7 @@ struct PdfObject {
     int number = 0;
     int generation = 0;
     std::vector<PdfObject> items;
-    std::vector<std::pair<std::string, PdfObject>> dict;  // source order kept
+    std::vector<std::pair<std::string, PdfObject>> dict; // source order kept
 
     const PdfObject* find(std::string_view key) const
     {
@@ -42,8 +42,8 @@ bool isSpace(char c)
 
 bool isDelimiter(char c)
 {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
-           c == '/' || c == '%';
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' ||
+           c == '%';
 }
 
 std::optional<long long> integerOf(std::string_view text)
@@ -98,8 +98,10 @@ public:
         if (s_.substr(pos_, 2) == "<<")
             return dictionary(depth);
         switch (s_[pos_]) {
-        case '[': return array(depth);
-        case '(': return literalString();
+        case '[':
+            return array(depth);
+        case '(':
+            return literalString();
         case '<': {
             const size_t end = s_.find('>', pos_);
             if (end == std::string_view::npos)
@@ -107,8 +109,14 @@ public:
             pos_ = end + 1;
             return atom(start);
         }
-        case ')': case '>': case ']': case '{': case '}': return std::nullopt;
-        default: break;
+        case ')':
+        case '>':
+        case ']':
+        case '{':
+        case '}':
+            return std::nullopt;
+        default:
+            break;
         }
         const std::string_view first = token();
         if (first.empty())
@@ -203,8 +211,10 @@ private:
 std::string serialise(const PdfObject& o)
 {
     switch (o.kind) {
-    case PdfObject::Kind::Atom: return o.atom;
-    case PdfObject::Kind::Ref: return std::to_string(o.number) + " " + std::to_string(o.generation) + " R";
+    case PdfObject::Kind::Atom:
+        return o.atom;
+    case PdfObject::Kind::Ref:
+        return std::to_string(o.number) + " " + std::to_string(o.generation) + " R";
     case PdfObject::Kind::Array: {
         std::string s = "[";
         for (size_t i = 0; i < o.items.size(); ++i)
@@ -294,7 +304,8 @@ public:
     }
 
     // The leaf pages under the page tree node, in document order.
-    bool collectPages(const PdfObject& node, std::vector<ObjectRef>& pages, std::set<ObjectRef>& seen, int depth = 0) const
+    bool collectPages(const PdfObject& node, std::vector<ObjectRef>& pages, std::set<ObjectRef>& seen,
+                      int depth = 0) const
     {
         if (depth > 32 || !seen.insert({node.number, node.generation}).second)
             return false;
@@ -325,7 +336,7 @@ private:
     {
         Lexer lex(pdf_, at);
         if (lex.token() != "xref")
-            return std::nullopt;  // an xref stream: not written by our PDF writer
+            return std::nullopt; // an xref stream: not written by our PDF writer
         for (;;) {
             const std::string_view word = lex.token();
             if (word == "trailer")
@@ -370,7 +381,7 @@ std::string xrefEntry(size_t offset, int generation)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 std::string PdfTextString(std::string_view utf8)
 {
@@ -386,7 +397,7 @@ std::string PdfTextString(std::string_view utf8)
             code = (code << 6) | (next & 0x3F);
         }
         if (!valid || code > 0x10FFFF) {
-            code = 0xFFFD;  // a stray byte stands for itself as one replacement character
+            code = 0xFFFD; // a stray byte stands for itself as one replacement character
             i += 1;
         } else {
             i += static_cast<size_t>(extra) + 1;
@@ -434,7 +445,7 @@ Result<std::string> AppendPdfOutline(std::string_view pdf, const std::vector<Out
     std::string out(pdf);
     if (out.back() != '\n')
         out += '\n';
-    std::vector<size_t> offsets;  // outline root, then the items
+    std::vector<size_t> offsets; // outline root, then the items
     const auto addObject = [&](int number, const std::string& body) {
         offsets.push_back(out.size());
         out += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
@@ -472,4 +483,4 @@ Result<std::string> AppendPdfOutline(std::string_view pdf, const std::vector<Out
     return out;
 }
 
-}  // namespace marovel
+} // namespace marovel

@@ -14,8 +14,8 @@
 namespace marovel {
 
 struct OutlineEntry {
-    std::string title;  // UTF-8
-    int page = 0;       // 0-based page index in document order
+    std::string title; // UTF-8
+    int page = 0;      // 0-based page index in document order
 };
 
 inline constexpr std::string_view PdfOutlineError = "PDFにしおりを付けられませんでした。";
@@ -28,4 +28,4 @@ Result<std::string> AppendPdfOutline(std::string_view pdf, const std::vector<Out
 // A PDF text string: UTF-16BE with its byte order mark, as a hex string ("<FEFF...>").
 std::string PdfTextString(std::string_view utf8);
 
-}  // namespace marovel
+} // namespace marovel

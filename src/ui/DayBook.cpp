@@ -20,7 +20,7 @@ namespace {
 constexpr double MillimetresPerInch = 25.4;
 constexpr int HeaderFontPixels = 12;
 constexpr int ContentsFontPixels = 13;
-constexpr double ContentsRowHeight = 22;  // grid pixels
+constexpr double ContentsRowHeight = 22; // grid pixels
 constexpr double ContentsGap = 8;
 // Left edges of the contents columns in grid pixels; the page column is right-aligned to its end.
 constexpr double ContentsColumnX[] = {0, 110, 170, 340, 440};
@@ -107,7 +107,8 @@ void paintContents(QPainter& p, const BookPageFrame& frame, const std::vector<Bo
     p.setFont(bold);
     std::array<QString, 5> heads;
     for (size_t c = 0; c < heads.size(); ++c)
-        heads[c] = QString::fromUtf8(BookContentsColumns[c].data(), static_cast<qsizetype>(BookContentsColumns[c].size()));
+        heads[c] =
+            QString::fromUtf8(BookContentsColumns[c].data(), static_cast<qsizetype>(BookContentsColumns[c].size()));
     cells(0, heads);
     p.setPen(QPen(Qt::black, 0.5));
     p.drawLine(QPointF(0, ContentsRowHeight), QPointF(ContentsWidth, ContentsRowHeight));
@@ -121,7 +122,7 @@ void paintContents(QPainter& p, const BookPageFrame& frame, const std::vector<Bo
     p.restore();
 }
 
-}  // namespace
+} // namespace
 
 DayBookRace DayBookRaceOf(const PlannedRace& planned, const RaceDayData& day, const DayBookSettings& settings)
 {
@@ -168,7 +169,7 @@ Result<BatchOutcome> PaintDayBook(QPagedPaintDevice& device, const RaceDayData& 
     std::vector<BookRaceEntry> entries;
     for (const DayBookRace& race : races) {
         plans.push_back(PlanRacePrint(device, race.print));
-        racePages.push_back(plans.back().pageCount + 1);  // and the map
+        racePages.push_back(plans.back().pageCount + 1); // and the map
         entries.push_back(race.entry);
     }
     const int contentsRows = BookContentsRows(device);
@@ -243,7 +244,8 @@ Result<BatchOutcome> WriteDayBookPdf(const std::filesystem::path& file, const Ra
     if (!outcome || outcome->cancelled)
         return outcome;
     const QByteArray& bytes = buffer.data();
-    auto withOutline = AppendPdfOutline(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), outline);
+    auto withOutline =
+        AppendPdfOutline(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), outline);
     if (!withOutline)
         return std::unexpected(withOutline.error());
     if (auto written = writeFileAtomic(file, *withOutline); !written)
@@ -251,4 +253,4 @@ Result<BatchOutcome> WriteDayBookPdf(const std::filesystem::path& file, const Ra
     return outcome;
 }
 
-}  // namespace marovel::ui
+} // namespace marovel::ui

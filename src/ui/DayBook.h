@@ -53,4 +53,4 @@ Result<BatchOutcome> WriteDayBookPdf(const std::filesystem::path& file, const Ra
                                      const std::filesystem::path& dataFolder, const DayBookSettings& settings,
                                      const BatchHooks& hooks);
 
-}  // namespace marovel::ui
+} // namespace marovel::ui

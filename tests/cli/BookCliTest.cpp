@@ -112,7 +112,7 @@ TEST_F(BookCli, OfferedNameAndOverwrite)
 struct ModeCase {
     const char* name;
     std::string flags;
-    std::string stored;  // frmMain settings of the desktop program
+    std::string stored; // frmMain settings of the desktop program
     RaceModes modes;
 };
 
@@ -144,14 +144,14 @@ TEST_P(BookModes, TicketsOfTheModeOnEveryRace)
     EXPECT_GT(differing, 0) << "the mode changes no race of the sample day";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BookModes,
-    testing::Values(ModeCase{"NigeanaFlag", "--nigeana", "", RaceModes{false, true}},
-                    ModeCase{"NigeanaStored", "", "Nigeana=1\n", RaceModes{false, true}},
-                    ModeCase{"ManualPopularityFlag", "--manual-popularity", "", RaceModes{true, false}}),
-    [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BookModes,
+                         testing::Values(ModeCase{"NigeanaFlag", "--nigeana", "", RaceModes{false, true}},
+                                         ModeCase{"NigeanaStored", "", "Nigeana=1\n", RaceModes{false, true}},
+                                         ModeCase{"ManualPopularityFlag", "--manual-popularity", "",
+                                                  RaceModes{true, false}}),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace marovel::test
+} // namespace
+} // namespace marovel::test
 
 #endif

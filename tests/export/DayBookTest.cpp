@@ -20,7 +20,7 @@ struct PlanCase {
     std::vector<int> racePages;
     int contentsRows;
     int contentsPages;
-    std::vector<int> firstPage;  // 0-based
+    std::vector<int> firstPage; // 0-based
     int pageCount;
 };
 
@@ -35,16 +35,15 @@ TEST_P(DayBookPlanCase, PagesOfTheBook)
     EXPECT_EQ(plan.pageCount, c.pageCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DayBookPlanCase,
-    testing::Values(PlanCase{"NoRacesStillHasItsContentsPage", {}, 40, 1, {}, 1},
-                    PlanCase{"OnePrintPageAndTheMap", {2, 2, 2}, 40, 1, {1, 3, 5}, 7},
-                    PlanCase{"ALongRaceTakesMorePages", {2, 3, 2}, 40, 1, {1, 3, 6}, 8},
-                    PlanCase{"ContentsOverTwoPages", {2, 2, 2}, 2, 2, {2, 4, 6}, 8},
-                    PlanCase{"ContentsExactlyFull", {2, 2}, 2, 1, {1, 3}, 5},
-                    PlanCase{"ARaceNeverTakesLessThanOnePage", {0, 2}, 40, 1, {1, 2}, 4},
-                    PlanCase{"RowsBelowOneCountAsOne", {2, 2}, 0, 2, {2, 4}, 6}),
-    [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DayBookPlanCase,
+                         testing::Values(PlanCase{"NoRacesStillHasItsContentsPage", {}, 40, 1, {}, 1},
+                                         PlanCase{"OnePrintPageAndTheMap", {2, 2, 2}, 40, 1, {1, 3, 5}, 7},
+                                         PlanCase{"ALongRaceTakesMorePages", {2, 3, 2}, 40, 1, {1, 3, 6}, 8},
+                                         PlanCase{"ContentsOverTwoPages", {2, 2, 2}, 2, 2, {2, 4, 6}, 8},
+                                         PlanCase{"ContentsExactlyFull", {2, 2}, 2, 1, {1, 3}, 5},
+                                         PlanCase{"ARaceNeverTakesLessThanOnePage", {0, 2}, 40, 1, {1, 2}, 4},
+                                         PlanCase{"RowsBelowOneCountAsOne", {2, 2}, 0, 2, {2, 4}, 6}),
+                         [](const testing::TestParamInfo<PlanCase>& info) { return std::string(info.param.name); });
 
 BookRaceEntry entry(const std::string& label)
 {
@@ -62,7 +61,7 @@ TEST(DayBook, ContentsRowsAndBookmarksAgreeOnTheStartPages)
     const auto second = BookContentsPage(plan, entries, 2, 1);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0].entry->label, "C");
-    EXPECT_EQ(second[0].startPage, 8);  // 2 contents pages, A on 3-4, B on 5-7
+    EXPECT_EQ(second[0].startPage, 8); // 2 contents pages, A on 3-4, B on 5-7
     EXPECT_TRUE(BookContentsPage(plan, entries, 2, 2).empty());
     const auto outline = BookOutline(plan, entries);
     ASSERT_EQ(outline.size(), 3u);
@@ -93,4 +92,4 @@ TEST_F(DayBookSample, RaceEntryFromTheRaceLine)
     EXPECT_EQ(BookContentsHeader(day()), day().races[0].dateText + "  目次");
 }
 
-}  // namespace
+} // namespace

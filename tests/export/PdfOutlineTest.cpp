@@ -2,8 +2,8 @@
 // outline we meant, with the original bytes untouched in front; a PDF we cannot follow fails
 // without producing a half-updated file.
 
-#include "common/TempFolder.h"
 #include "export/PdfOutline.h"
+#include "common/TempFolder.h"
 #include "racedata/FileIo.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ namespace {
 // With `nested`, pages 2 and up hang under an intermediate page-tree node.
 std::string miniPdf(int pages, bool nested = false)
 {
-    std::vector<std::string> objects;  // object n is objects[n - 1]
+    std::vector<std::string> objects; // object n is objects[n - 1]
     const int pagesRoot = 2;
     const int middle = 3;
     const int firstPage = 4;
@@ -87,15 +87,18 @@ protected:
     // qpdf's whole check of the file: the xref chain, every object, the page tree.
     bool qpdfAccepts(const std::filesystem::path& file)
     {
-        return std::system(("qpdf --check \"" + file.string() + "\" > \"" + (folder_ / "check.txt").string() +
-                            "\" 2>&1").c_str()) == 0;
+        return std::system(
+                   ("qpdf --check \"" + file.string() + "\" > \"" + (folder_ / "check.txt").string() + "\" 2>&1")
+                       .c_str()) == 0;
     }
 
     // (title, 1-based page) of every top-level bookmark, as qpdf reads them.
     std::vector<std::pair<std::string, int>> qpdfOutline(const std::filesystem::path& file)
     {
         const auto out = folder_ / "outline.json";
-        EXPECT_EQ(std::system(("qpdf --json --json-key=outlines \"" + file.string() + "\" > \"" + out.string() + "\"").c_str()), 0);
+        EXPECT_EQ(std::system(
+                      ("qpdf --json --json-key=outlines \"" + file.string() + "\" > \"" + out.string() + "\"").c_str()),
+                  0);
         std::ifstream in(out);
         const auto json = nlohmann::json::parse(in);
         std::vector<std::pair<std::string, int>> items;
@@ -205,11 +208,13 @@ TEST_P(PdfTextStringCase, Utf16BigEndianWithMark)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PdfTextStringCase,
     testing::Values(TextCase{"Empty", "", "<FEFF>"}, TextCase{"Ascii", "1R", "<FEFF00310052>"},
-                    TextCase{"Kanji", "中山", "<FEFF4E2D5C71>"},
-                    TextCase{"HalfWidthKana", "ﾌｫｰ", "<FEFFFF8CFF6BFF70>"},
-                    TextCase{"BeyondTheBasicPlane", "\xF0\x9F\x90\x8E", "<FEFFD83DDC0E>"},  // U+1F40E
-                    TextCase{"StrayByte", "a\xFF" "b", "<FEFF0061FFFD0062>"},
+                    TextCase{"Kanji", "中山", "<FEFF4E2D5C71>"}, TextCase{"HalfWidthKana", "ﾌｫｰ", "<FEFFFF8CFF6BFF70>"},
+                    TextCase{"BeyondTheBasicPlane", "\xF0\x9F\x90\x8E", "<FEFFD83DDC0E>"}, // U+1F40E
+                    TextCase{"StrayByte",
+                             "a\xFF"
+                             "b",
+                             "<FEFF0061FFFD0062>"},
                     TextCase{"CutSequence", "a\xE4\xB8", "<FEFF0061FFFDFFFD>"}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

@@ -58,7 +58,7 @@ QStringList pageTexts(const QString& pdf)
 
 struct Bookmark {
     QString title;
-    int page;  // 1-based
+    int page; // 1-based
 };
 
 // The top-level bookmarks as qpdf, an independent PDF library, reads them.
@@ -87,8 +87,7 @@ int pdfPageCount(const QString& pdf)
 
 bool haveTools()
 {
-    return QProcess::execute(u"qpdf"_qs, {u"--version"_qs}) == 0 &&
-           QProcess::execute(u"pdftotext"_qs, {u"-v"_qs}) == 0;
+    return QProcess::execute(u"qpdf"_qs, {u"--version"_qs}) == 0 && QProcess::execute(u"pdftotext"_qs, {u"-v"_qs}) == 0;
 }
 
 // Colours covering at least the given share of the picture, exactly as drawn.
@@ -133,7 +132,7 @@ void abortAt(QTimer& timer, SampleWindow& s, int gauge)
     timer.start(0);
 }
 
-}  // namespace
+} // namespace
 
 class DayBookTest : public QObject {
     Q_OBJECT
@@ -151,7 +150,7 @@ private slots:
     void pdfOfTheSampleDay()
     {
         SampleWindow s;
-        const QString pdf = buildFolder + u"/day-book.pdf"_qs;  // kept for a look by eye
+        const QString pdf = buildFolder + u"/day-book.pdf"_qs; // kept for a look by eye
         QFile::remove(pdf);
         s.answer = pdf;
         s.window->command(u"mnuBookPdf"_qs)->trigger();
@@ -169,13 +168,15 @@ private slots:
         const QStringList pages = pageTexts(pdf);
         QCOMPARE(pages.size(), pageCount);
         for (int p = 0; p < pageCount; ++p)
-            QVERIFY2(squeezed(pages[p]).endsWith(u"%1/%2"_qs.arg(p + 1).arg(pageCount)), qPrintable(pages[p].right(40)));
+            QVERIFY2(squeezed(pages[p]).endsWith(u"%1/%2"_qs.arg(p + 1).arg(pageCount)),
+                     qPrintable(pages[p].right(40)));
 
         const QList<Bookmark> marks = bookmarks(pdf);
         QCOMPARE(marks.size(), day.raceCount);
         for (int k = 0; k < day.raceCount; ++k) {
             const RaceInfo& info = day.races[static_cast<size_t>(k)];
-            const QString label = qs(info.courseName) + u" "_qs + QString::number(std::stoi(info.raceNumberText)) + u"R"_qs;
+            const QString label =
+                qs(info.courseName) + u" "_qs + QString::number(std::stoi(info.raceNumberText)) + u"R"_qs;
             QVERIFY2(marks[k].title.startsWith(label + u" "_qs), qPrintable(marks[k].title));
             const int first = marks[k].page;
             const int end = k + 1 < day.raceCount ? marks[k + 1].page : pageCount + 1;
@@ -189,7 +190,8 @@ private slots:
                     found << m.captured(1);
             QCOMPARE(found, QStringList{QString::number(first)});
 
-            const QString header = squeezed(qs(info.dateText + info.courseName)) + QString::number(std::stoi(info.raceNumberText)) + u"R"_qs;
+            const QString header = squeezed(qs(info.dateText + info.courseName)) +
+                                   QString::number(std::stoi(info.raceNumberText)) + u"R"_qs;
             for (int p = first; p < end; ++p)
                 QVERIFY2(squeezed(pages[p - 1]).startsWith(header), qPrintable(pages[p - 1].left(60)));
             // The race print, then the map with its axis captions.
@@ -224,15 +226,16 @@ private slots:
 
         const QString stem = buildFolder + u"/day-book-page2"_qs;
         QCOMPARE(QProcess::execute(u"pdftoppm"_qs, {u"-png"_qs, u"-r"_qs, u"96"_qs, u"-f"_qs, u"2"_qs, u"-l"_qs,
-                                                     u"2"_qs, u"-singlefile"_qs, pdf, stem}),
+                                                    u"2"_qs, u"-singlefile"_qs, pdf, stem}),
                  0);
         const QImage page(stem + u".png"_qs);
         QVERIFY(!page.isNull());
         QList<QRgb> colours = mainColours(shot, 0.003);
-        colours.removeAll(0x0080FF);  // the screen's grid lines; paper rules its cells in grey
+        colours.removeAll(0x0080FF); // the screen's grid lines; paper rules its cells in grey
         QVERIFY2(colours.size() >= 4, "the grid shows too few colours to compare");
         for (const QRgb colour : colours)
-            QVERIFY2(pixelsNear(page, colour, 8) >= 40, qPrintable(u"#"_qs + QString::number(colour, 16) + u" missing on paper"_qs));
+            QVERIFY2(pixelsNear(page, colour, 8) >= 40,
+                     qPrintable(u"#"_qs + QString::number(colour, 16) + u" missing on paper"_qs));
     }
 
     // The print command sends the same book to the printer; the window's events are served
@@ -290,7 +293,7 @@ private slots:
             f.write(earlier);
         }
         s.answer = target;
-        s.prompter.answer = ui::Prompter::Answer::Yes;  // replace the earlier file
+        s.prompter.answer = ui::Prompter::Answer::Yes; // replace the earlier file
         QTimer timer;
         ::abortAt(timer, s, abortAt);
         s.window->command(u"mnuBookPdf"_qs)->trigger();

@@ -10,8 +10,8 @@ __declspec(dllexport)
 #else
 __attribute__((visibility("default")))
 #endif
-bool MarovelWriteDayBook(const char* fileUtf8, const MarovelDayBookRequest& request, marovel::BatchOutcome& outcome,
-                         std::string& message)
+    bool MarovelWriteDayBook(const char* fileUtf8, const MarovelDayBookRequest& request, marovel::BatchOutcome& outcome,
+                             std::string& message)
 {
     // Drawing text needs a GUI application; no display is used, and Qt's own notes about the
     // session would only clutter standard error.
@@ -21,9 +21,9 @@ bool MarovelWriteDayBook(const char* fileUtf8, const MarovelDayBookRequest& requ
     static int count = 3;
     QGuiApplication app(count, args);
     const std::u8string path(reinterpret_cast<const char8_t*>(fileUtf8));
-    const auto written = marovel::ui::WriteDayBookPdf(
-        std::filesystem::path(path), *request.day, request.dataFolder,
-        {request.modes, request.sortKey, request.showThirdRun}, request.hooks);
+    const auto written =
+        marovel::ui::WriteDayBookPdf(std::filesystem::path(path), *request.day, request.dataFolder,
+                                     {request.modes, request.sortKey, request.showThirdRun}, request.hooks);
     if (!written) {
         message = written.error().message;
         return false;
