@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace marovel::ui {
 namespace {
@@ -55,8 +56,8 @@ QColor colourOf(std::optional<Rgb> rgb, QColor fallback)
 
 class PagePainter {
 public:
-    PagePainter(QPainter& painter, const PrintJob& job, const PrintPlan& plan, const RacePageHooks& hooks = {})
-        : p_(painter), job_(job), plan_(plan), hooks_(hooks), titleFont_(fixedFont(PrintTitleFontPixels)),
+    PagePainter(QPainter& painter, const PrintJob& job, const PrintPlan& plan, RacePageHooks hooks = {})
+        : p_(painter), job_(job), plan_(plan), hooks_(std::move(hooks)), titleFont_(fixedFont(PrintTitleFontPixels)),
           cellFont_(fixedFont(PrintCellFontPixels)), footerFont_(fixedFont(PrintFooterFontPixels)),
           badges_{picture(u"badge-d"_qs, BadgeSize), picture(u"badge-m"_qs, BadgeSize),
                   picture(u"badge-s"_qs, BadgeSize), picture(u"badge-ss"_qs, BadgeSize)},
@@ -175,7 +176,7 @@ private:
     QPainter& p_;
     const PrintJob& job_;
     const PrintPlan& plan_;
-    const RacePageHooks& hooks_;
+    RacePageHooks hooks_;  // a copy: the single-race print passes a temporary
     QFont titleFont_;
     QFont cellFont_;
     QFont footerFont_;
