@@ -7,7 +7,9 @@
 #include "racedata/FileIo.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
+#ifndef _WIN32
+#include <nlohmann/json.hpp>  // reads qpdf's report; qpdf is only run where it is installed, on Linux
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +67,7 @@ std::string miniPdf(int pages, bool nested = false)
     return pdf;
 }
 
+#ifndef _WIN32
 class PdfOutlineTest : public testing::Test {
 protected:
     void SetUp() override
@@ -149,6 +152,8 @@ TEST_F(PdfOutlineTest, SecondUpdateOnTopOfTheFirst)
     const std::vector<std::pair<std::string, int>> expected{{"new A", 2}, {"new B", 3}};
     EXPECT_EQ(qpdfOutline(file), expected);
 }
+
+#endif
 
 struct BadCase {
     const char* name;
