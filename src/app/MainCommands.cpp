@@ -19,7 +19,7 @@ enum class Cmd {
     DownloadMenu, FlatRate, PayPerFile, OpenData, ChooseRace, PreviousRace, NextRace, Map,
     UserOdds, Filter, OutputMenu, Print, Nyx, IndexFile, BulkFile, Html, ToolsMenu, Options,
     BetWindow, HelpMenu, Help, SupportPage, ServicePage, Version, PrintPreview, SavePdf, RollUp,
-    PastDays, TrackRecord,
+    PastDays, TrackRecord, BookPrint, BookPdf,
 };
 
 enum class Where { File, Race, Tools, Help, PopDownload, PopOutput, PopTools, Pop3, PopH2 };
@@ -52,6 +52,8 @@ constexpr MenuItemSpec menuItems[] = {
     {u"N10", u"人気手入力モード切替", u"Ctrl+R", Where::Race, Cmd::UserOdds},
     {u"N13", u"逃げ穴フィルターモードの切り替え", u"Ctrl+A", Where::Tools, Cmd::Filter},
     {u"P2", u"印刷(&P)", u"Ctrl+P", Where::Tools, Cmd::Print},
+    {u"mnuBookPrint", u"全レースをまとめて印刷(&Y)", u"Ctrl+Y", Where::Tools, Cmd::BookPrint},
+    {u"mnuBookPdf", u"全レースをまとめてPDFに保存(&J)...", u"Ctrl+J", Where::Tools, Cmd::BookPdf},
     {u"NyxG1", u"コルヴァンNyxシリーズ用買い目ファイルを出力(&G)...", u"Ctrl+G", Where::Tools, Cmd::Nyx},
     {u"Nyx4I1", u"コルヴァンNyx4用外部指数ファイルを出力(&I)...", u"Ctrl+I", Where::Tools, Cmd::IndexFile},
     {u"FennecK1", u"(開発者用)Fennec!用買い目一括ファイル(&K)", u"Ctrl+K", Where::Tools, Cmd::BulkFile, Shown::Never},
@@ -69,6 +71,8 @@ constexpr MenuItemSpec menuItems[] = {
     {u"popPrint", u"印刷(&P)", u"Ctrl+P", Where::PopOutput, Cmd::Print, Shown::Always, Keys::Show},
     {u"popPreview", u"印刷プレビュー(&V)...", nullptr, Where::PopOutput, Cmd::PrintPreview},
     {u"popPdf", u"PDFに保存...", nullptr, Where::PopOutput, Cmd::SavePdf},
+    {u"popBookPrint", u"全レースをまとめて印刷(&Y)", u"Ctrl+Y", Where::PopOutput, Cmd::BookPrint, Shown::Always, Keys::Show},
+    {u"popBookPdf", u"全レースをまとめてPDFに保存(&J)...", u"Ctrl+J", Where::PopOutput, Cmd::BookPdf, Shown::Always, Keys::Show},
     {u"popNyx", u"コルヴァンNyxシリーズ用買い目ファイルを出力(&G)...", u"Ctrl+G", Where::PopOutput, Cmd::Nyx, Shown::Always, Keys::Show},
     {u"popGaibuShisu", u"コルヴァンNyx5用外部指数ファイルを出力(&I)...", u"Ctrl+I", Where::PopOutput, Cmd::IndexFile, Shown::Always, Keys::Show},
     {u"popBar1", nullptr, nullptr, Where::PopOutput, Cmd::None, Shown::DeveloperMode},
@@ -178,6 +182,8 @@ void TfrmMarovel::createMenus()
         case Cmd::IndexFile: outputs_->popGaibuShisuClick(); break;
         case Cmd::BulkFile: outputs_->popFennecClick(); break;
         case Cmd::Html: outputs_->popHtmlClick(); break;
+        case Cmd::BookPrint: outputs_->popBookPrintClick(); break;
+        case Cmd::BookPdf: outputs_->popBookPdfClick(); break;
         default: break;
         }
     };

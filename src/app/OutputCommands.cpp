@@ -180,7 +180,9 @@ void OutputCommands::popHtmlClick()
     if (folder.isEmpty())
         return;
     // Pages of the same name in the folder are replaced without a question.
-    const auto outcome = walkBehindProgress(toPath(folder), ExportNewsletterPages);
+    const auto outcome = walkBehindProgress([this, target = toPath(folder)](const BatchHooks& hooks) {
+        return ExportNewsletterPages(target, window_.raceDay(), window_.folders().dataFolder, modes(), hooks);
+    });
     if (!outcome)
         prompter_.error(&window_, QString::fromStdString(outcome.error().message));
 }
@@ -192,7 +194,13 @@ void OutputCommands::runDayExport(const SaveRequest& request, DayExport write)
     if (file.isEmpty())
         return;
     // A write error is shown once the windows are back.
-    const auto outcome = walkBehindProgress(toPath(file), write);
+    reportWalk(walkBehindProgress([this, write, target = toPath(file)](const BatchHooks& hooks) {
+        return write(target, window_.raceDay(), window_.folders().dataFolder, modes(), hooks);
+    }));
+}
+
+void OutputCommands::reportWalk(const Result<BatchOutcome>& outcome)
+{
     if (!outcome) {
         prompter_.error(&window_, QString::fromStdString(outcome.error().message));
         return;
@@ -202,7 +210,7 @@ void OutputCommands::runDayExport(const SaveRequest& request, DayExport write)
         prompter_.information(&window_, QString::fromStdString(report));
 }
 
-Result<BatchOutcome> OutputCommands::walkBehindProgress(const std::filesystem::path& file, DayExport write)
+Result<BatchOutcome> OutputCommands::walkBehindProgress(const DayWalk& walk)
 {
     const int race = window_.currentRace();
     const QList<QPointer<QWidget>> companions = visibleCompanions(window_);
@@ -222,7 +230,7 @@ Result<BatchOutcome> OutputCommands::walkBehindProgress(const std::filesystem::p
         if (progress_)
             progress_->setGauge(percent);
     };
-    auto outcome = write(file, window_.raceDay(), window_.folders().dataFolder, modes(), hooks);
+    auto outcome = walk(hooks);
 
     if (race >= 0)
         window_.ShowRace(race);

@@ -5,6 +5,7 @@
 // progress window.
 
 #include "export/BatchWalk.h"
+#include "ui/DayBook.h"
 #include "ui/RacePrinter.h"
 #include "ui/uniProgress.h"
 
@@ -57,6 +58,9 @@ public:
     void popGaibuShisuClick();
     void popFennecClick();
     void popHtmlClick();
+    // The day book: every race with its map, on the printer or as one PDF.
+    void popBookPrintClick();
+    void popBookPdfClick();
 
     // The printout of the race on display.
     ui::PrintJob printJob() const;
@@ -67,12 +71,16 @@ public:
 private:
     using DayExport = Result<BatchOutcome> (*)(const std::filesystem::path&, const RaceDayData&,
                                               const std::filesystem::path&, const RaceModes&, const BatchHooks&);
+    using DayWalk = std::function<Result<BatchOutcome>(const BatchHooks&)>;
 
     // The save dialog, then the overwrite question; empty when either was cancelled.
     QString askFile(SaveRequest request);
     void runDayExport(const SaveRequest& request, DayExport write);
-    Result<BatchOutcome> walkBehindProgress(const std::filesystem::path& file, DayExport write);
+    Result<BatchOutcome> walkBehindProgress(const DayWalk& walk);
+    // The walk's error, or its races' messages in one box.
+    void reportWalk(const Result<BatchOutcome>& outcome);
     RaceModes modes() const;
+    ui::DayBookSettings bookSettings() const;
 
     TfrmMarovel& window_;
     ui::Prompter& prompter_;

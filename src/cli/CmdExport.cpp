@@ -2,6 +2,7 @@
 
 #include "bets/PlannedRace.h"
 #include "export/BulkFile.h"
+#include "export/DayBook.h"
 #include "export/ExportNames.h"
 #include "export/IndexFile.h"
 #include "export/NewsletterPages.h"
@@ -10,9 +11,15 @@
 #include <iostream>
 #include <memory>
 
+#ifdef MAROVEL_CLI_BOOK
+#include "cli/ModuleLoader.h"
+#include "cli/bookmodule/BookModule.h"
+#endif
+
 // `export nyx K FILE`, `export index FILE`, `export bulk FILE`: the export files of the main
 // window. A FILE that is an existing folder receives the file name the save dialog offers.
 // `export html DIR`: the newsletter pages, one per venue of the first date, into DIR.
+// `export book FILE`: the day book, every race printed with its map, as one PDF.
 
 namespace marovel::cli {
 namespace {
@@ -47,6 +54,13 @@ void exportNyx(const Context& ctx, const ExportOptions& options)
     orFail(WriteNyxFile(file, day.raceLines[options.race], planned.bets.plan));
 }
 
+// The races that went on without their course table or with a failed check.
+void reportWalkMessages(const BatchOutcome& outcome, const RaceDayData& day)
+{
+    for (const RaceMessage& m : outcome.raceMessages)
+        std::cerr << RaceLabel(day.races[static_cast<std::size_t>(m.race)]) << ": " << m.message << '\n';
+}
+
 using DayExport = Result<BatchOutcome> (*)(const std::filesystem::path&, const RaceDayData&,
                                           const std::filesystem::path&, const RaceModes&, const BatchHooks&);
 
@@ -63,9 +77,42 @@ void exportDay(const Context& ctx, const ExportOptions& options, std::string_vie
         hooks.progress = [&bar](int percent) { bar.update(percent); };
         outcome = orFail(write(file, day, folder, options.modes.modes(), hooks));
     }
-    // The races that went on without their course table or with a failed check, as `show` reports them.
-    for (const RaceMessage& m : outcome.raceMessages)
-        std::cerr << RaceLabel(day.races[static_cast<std::size_t>(m.race)]) << ": " << m.message << '\n';
+    // As `show` reports them.
+    reportWalkMessages(outcome, day);
+}
+
+void exportBook([[maybe_unused]] const Context& ctx, [[maybe_unused]] const ExportOptions& options)
+{
+#ifdef MAROVEL_CLI_BOOK
+    const std::filesystem::path folder = ctx.dataDir();
+    const RaceDayData day = loadRaceDay(folder);
+    const auto file = target(options, DayFileName(day, BookFileExtension));
+    const auto address = LoadModuleSymbol(MAROVEL_CLI_BOOK_MODULE, MarovelWriteDayBookSymbol);
+    if (!address)
+        throw Failure{address.error()};
+    // As a freshly started window shows the races: the stored modes unless a flag turns one on,
+    // horse-number order, the third run as stored.
+    MarovelDayBookRequest request;
+    request.day = &day;
+    request.dataFolder = folder;
+    request.modes = options.modes.modes();
+    request.sortKey = HorseNumberKey;
+    request.showThirdRun = storedSetting("frmMain", "Show3Sou").value_or("0") == "1";
+    BatchOutcome outcome;
+    std::string message;
+    bool written = false;
+    {
+        ProgressBar bar("export");
+        request.hooks.progress = [&bar](int percent) { bar.update(percent); };
+        written = reinterpret_cast<MarovelWriteDayBookFn>(*address)(
+            reinterpret_cast<const char*>(file.u8string().c_str()), request, outcome, message);
+    }
+    if (!written)
+        throw Failure{message};
+    reportWalkMessages(outcome, day);
+#else
+    throw Failure{"この環境ではPDFを書き出せません。"};
+#endif
 }
 
 void exportHtml(const Context& ctx, const ExportOptions& options)
@@ -106,6 +153,10 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
     auto bulk = std::make_shared<ExportOptions>();
     addFileCommand(parent, "bulk", "the bulk bet file of the whole day", *bulk)->callback([&ctx, bulk] {
         exportDay(ctx, *bulk, BulkFileExtension, ExportBulkFile);
+    });
+    auto book = std::make_shared<ExportOptions>();
+    addFileCommand(parent, "book", "the day book: every race with its map, as one PDF", *book)->callback([&ctx, book] {
+        exportBook(ctx, *book);
     });
     auto html = std::make_shared<ExportOptions>();
     auto* htmlCmd = parent.add_subcommand("html", "the newsletter pages of the first date, one per venue");

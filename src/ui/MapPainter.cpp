@@ -223,6 +223,12 @@ bool PrintMap(QPagedPaintDevice& device, const MapPrintJob& job)
     QPainter painter;
     if (!painter.begin(&device))
         return false;
+    PaintMapPage(painter, device, job);
+    return painter.end();
+}
+
+void PaintMapPage(QPainter& painter, const QPagedPaintDevice& device, const MapPrintJob& job)
+{
     const int dpi = device.logicalDpiX();
     const auto px = [dpi](double mm) { return MapPrintPixels(mm, dpi); };
     const QRect page(0, 0, device.width(), device.height());
@@ -250,7 +256,6 @@ bool PrintMap(QPagedPaintDevice& device, const MapPrintJob& job)
         painter.setPen(Qt::black);
         text(19, y, qs(entry.text));
     }
-    return painter.end();
 }
 
 }  // namespace marovel::ui

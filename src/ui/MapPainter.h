@@ -44,5 +44,7 @@ struct MapPrintJob {
 // Millimetres to device pixels, truncated, with the horizontal resolution for both directions.
 int MapPrintPixels(double millimetres, int dotsPerInch);
 bool PrintMap(QPagedPaintDevice& device, const MapPrintJob& job);
+// The same page on an open painter of the device (for a map inside a longer document).
+void PaintMapPage(QPainter& painter, const QPagedPaintDevice& device, const MapPrintJob& job);
 
 }  // namespace marovel::ui

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace marovel::ui {
 namespace {
@@ -55,8 +56,8 @@ QColor colourOf(std::optional<Rgb> rgb, QColor fallback)
 
 class PagePainter {
 public:
-    PagePainter(QPainter& painter, const PrintJob& job, const PrintPlan& plan)
-        : p_(painter), job_(job), plan_(plan), titleFont_(fixedFont(PrintTitleFontPixels)),
+    PagePainter(QPainter& painter, const PrintJob& job, const PrintPlan& plan, RacePageHooks hooks = {})
+        : p_(painter), job_(job), plan_(plan), hooks_(std::move(hooks)), titleFont_(fixedFont(PrintTitleFontPixels)),
           cellFont_(fixedFont(PrintCellFontPixels)), footerFont_(fixedFont(PrintFooterFontPixels)),
           badges_{picture(u"badge-d"_qs, BadgeSize), picture(u"badge-m"_qs, BadgeSize),
                   picture(u"badge-s"_qs, BadgeSize), picture(u"badge-ss"_qs, BadgeSize)},
@@ -81,6 +82,11 @@ public:
             paintRow(r, y);
         paintPageNumber(page);
         p_.restore();
+        if (hooks_.decorate) {
+            p_.save();
+            hooks_.decorate(p_, page);
+            p_.restore();
+        }
     }
 
 private:
@@ -163,12 +169,14 @@ private:
         p_.setFont(footerFont_);
         p_.setPen(Qt::black);
         p_.drawText(QRectF(0, top, plan_.gridWidth, bandHeight), Qt::AlignCenter,
-                    QString::fromStdString(PageNumberText(page, plan_.pageCount)));
+                    QString::fromStdString(hooks_.pageNumber ? hooks_.pageNumber(page)
+                                                             : PageNumberText(page, plan_.pageCount)));
     }
 
     QPainter& p_;
     const PrintJob& job_;
     const PrintPlan& plan_;
+    RacePageHooks hooks_;  // a copy: the single-race print passes a temporary
     QFont titleFont_;
     QFont cellFont_;
     QFont footerFont_;
@@ -222,13 +230,29 @@ std::string PageNumberText(int page, int pageCount)
     return std::to_string(page + 1) + "/" + std::to_string(pageCount);
 }
 
-bool PrintRace(QPagedPaintDevice& device, const PrintJob& job)
+PrintPlan PlanRacePrint(const QPagedPaintDevice& device, const PrintJob& job)
 {
     const double titleHeight =
         QFontMetricsF(fixedFont(PrintTitleFontPixels)).lineSpacing() * static_cast<double>(job.titleLines.size());
     const PrintPage page{static_cast<double>(device.width()), static_cast<double>(device.height()),
                          static_cast<double>(device.logicalDpiY())};
-    const PrintPlan plan = PlanPrintPages(page, job.showThirdRun, static_cast<int>(job.view.rows.size()), titleHeight);
+    return PlanPrintPages(page, job.showThirdRun, static_cast<int>(job.view.rows.size()), titleHeight);
+}
+
+void PaintRacePages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job, const PrintPlan& plan,
+                    const RacePageHooks& hooks, bool newPageFirst)
+{
+    PagePainter pages(painter, job, plan, hooks);
+    for (int p = 0; p < plan.pageCount; ++p) {
+        if (p > 0 || newPageFirst)
+            device.newPage();
+        pages.paint(p);
+    }
+}
+
+bool PrintRace(QPagedPaintDevice& device, const PrintJob& job)
+{
+    const PrintPlan plan = PlanRacePrint(device, job);
     QPainter painter;
     if (!painter.begin(&device))
         return false;

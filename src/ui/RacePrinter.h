@@ -6,10 +6,12 @@
 
 #include "index/RaceView.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class QPagedPaintDevice;
+class QPainter;
 
 namespace marovel::ui {
 
@@ -65,5 +67,19 @@ struct PrintJob {
 // Paints every page of the job on a printer or PDF writer. Returns false when the device could not
 // be opened for painting.
 bool PrintRace(QPagedPaintDevice& device, const PrintJob& job);
+
+// The page plan of the job on the device.
+PrintPlan PlanRacePrint(const QPagedPaintDevice& device, const PrintJob& job);
+
+// For printing a race inside a longer document: the page-number text of each page of the race
+// (default "n/m" of the race alone) and a decoration painted over each page in device dots.
+struct RacePageHooks {
+    std::function<std::string(int page)> pageNumber;
+    std::function<void(QPainter&, int page)> decorate;
+};
+// Paints the race's pages on an open painter, starting a new page on the device before each one
+// but the first (and before the first too when newPageFirst).
+void PaintRacePages(QPainter& painter, QPagedPaintDevice& device, const PrintJob& job, const PrintPlan& plan,
+                    const RacePageHooks& hooks, bool newPageFirst);
 
 }  // namespace marovel::ui

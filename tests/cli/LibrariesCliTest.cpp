@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramLibraries,
     testing::Values(LibraryCase{"Cli", "marovel-cli", {"libarchive", "libcrypto", "libssl", "libcurl", "libQt6"}, {}},
                     LibraryCase{"ArchiveModule", "marovel-archive.so", {"libcurl", "libssl", "libQt6"}, {"libarchive"}},
-                    LibraryCase{"NetProgram", "marovel-cli-net", {"libQt6"}, {"libcurl"}}),
+                    LibraryCase{"NetProgram", "marovel-cli-net", {"libQt6"}, {"libcurl"}},
+                    LibraryCase{"BookModule", "marovel-book.so",
+                                {"libcurl", "libssl", "libarchive", "libQt6Widgets", "libQt6PrintSupport"},
+                                {"libQt6Gui"}}),
     [](const auto& info) { return info.param.name; });
 
 class HandedOverCli : public marovel::test::CliFolderTest {};
