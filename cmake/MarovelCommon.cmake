@@ -42,3 +42,7 @@ function(marovel_add_gtest name folder)
       PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8")
   endif()
 endfunction()
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/MarovelWindowsDeps.cmake)
+endif()

@@ -130,7 +130,7 @@ void run(const PayPerFileArgs& args, const Context& ctx)
     const fs::path workFolder = ctx.dataDir();
     std::error_code ec;
     fs::create_directories(workFolder, ec);
-    const fs::path saveFolder = !args.saveDir.empty() ? fs::path(args.saveDir)
+    const fs::path saveFolder = !args.saveDir.empty() ? pathFromUtf8(args.saveDir)
                                 : !stored.value("Data", "Dir").value_or("").empty()
                                     ? fs::path(*stored.value("Data", "Dir"))
                                     : workFolder / "ZYP";
@@ -178,7 +178,7 @@ void run(const PayPerFileArgs& args, const Context& ctx)
                                             workFolder / kChargeLogName, settings, callbacks);
     bar.reset();
     for (const auto& file : outcome.fetched)
-        std::cout << file.string() << '\n';
+        std::cout << utf8Name(file) << '\n';
     if (outcome.logError)
         std::cerr << outcome.logError->message << '\n';
     if (outcome.error)
