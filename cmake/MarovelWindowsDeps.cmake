@@ -25,4 +25,15 @@ set_target_properties(CURL::libcurl PROPERTIES IMPORTED_LOCATION ${_deps}/lib/li
 add_library(SQLite::SQLite3 STATIC IMPORTED GLOBAL)
 set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION ${_deps}/lib/libsqlite3.a
   INTERFACE_INCLUDE_DIRECTORIES ${_deps}/include)
+# CLI11 and nlohmann/json are header-only: their headers are in the prefix too, and a config file
+# of one line each lets find_package take the targets made here.
+foreach(_pkg CLI11 nlohmann_json)
+  set(_target ${_pkg}::${_pkg})
+  add_library(${_target} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${_target} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${_deps}/include)
+  file(WRITE ${CMAKE_BINARY_DIR}/windows-deps/${_pkg}Config.cmake "# made by MarovelWindowsDeps.cmake\n")
+  set(${_pkg}_DIR ${CMAKE_BINARY_DIR}/windows-deps CACHE PATH "" FORCE)
+endforeach()
+unset(_pkg)
+unset(_target)
 unset(_deps)

@@ -66,6 +66,8 @@ TEST_F(JapaneseFolderDayCli, SampleImportListShowAndEveryExport)
     EXPECT_EQ(out(), "4\n");
     EXPECT_EQ(raceDaySnapshot(zipDay), raceDaySnapshot(lzhDay));
 
+    // The course tables the sample wrote beside its archives, so that the day has its picks.
+    ASSERT_EQ(cli(onDay(lzhDay, "install-tables " + quoted(archives))), 0) << err();
     ASSERT_EQ(cli(onDay(lzhDay, "races")), 0) << err();
     EXPECT_EQ(std::ranges::count(out(), '\n'), 4) << out();
     ASSERT_EQ(cli(onDay(lzhDay, "show 0")), 0) << err();
