@@ -37,6 +37,11 @@ function(marovel_add_gtest name folder)
     # more than the cases themselves.
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEDEBUG=-all;LANG=C.UTF-8;LC_ALL=C.UTF-8")
+    # The programs that use the one data service scripts/test-windows starts run one at a time,
+    # so that none clears the log or sets a fault in another's run.
+    if(name MATCHES "^test_(cli|download)$")
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK local-data-service)
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8")

@@ -11,8 +11,8 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
 #define MAROVEL_ISATTY _isatty
 #define MAROVEL_FILENO _fileno
 #else

@@ -14,7 +14,11 @@
 #include <csignal>
 #include <cstdlib>
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The test hooks are read with getenv, which _putenv_s keeps up to date.
+inline int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+inline int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
