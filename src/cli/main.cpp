@@ -10,6 +10,7 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #include <shellapi.h>
@@ -124,6 +125,10 @@ std::vector<std::string> utf8Arguments()
 {
     SetConsoleOutputCP(CP_UTF8);
     SetConsoleCP(CP_UTF8);
+    // Output as written, line ends included: text mode would turn every LF into CR LF, unlike the
+    // same command on Linux. Standard input stays text, so a password typed or piped ends cleanly.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     int count = 0;
     wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> out;

@@ -35,6 +35,25 @@ inline std::string cliProgram()
     return path;
 }
 
+// The tests write their command lines for sh; cmd.exe and the C runtime know only double quotes,
+// so a single-quoted word becomes a double-quoted one.
+inline std::string doubleQuoted(const std::string& args)
+{
+    std::string out;
+    bool inDouble = false, inSingle = false;
+    for (const char c : args) {
+        if (c == '"' && !inSingle)
+            inDouble = !inDouble;
+        if (c == '\'' && !inDouble) {
+            inSingle = !inSingle;
+            out += '"';
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
 // A UTF-8 text as the wide text of the Windows calls.
 inline std::wstring wideText(const std::string& utf8) { return pathFromUtf8(utf8).wstring(); }
 
@@ -76,7 +95,7 @@ inline std::string cliCommand(const std::string& args, const std::filesystem::pa
     // cmd.exe takes off the first and the last quote of the whole line: the extra pair keeps the
     // program's own quotes.
     (void)environment;
-    return "\"\"" + cliProgram() + "\" " + args + " < \"" + utf8Name(dir / "in.txt") + "\" > \"" +
+    return "\"\"" + cliProgram() + "\" " + doubleQuoted(args) + " < \"" + utf8Name(dir / "in.txt") + "\" > \"" +
            utf8Name(dir / "out.txt") + "\" 2> \"" + utf8Name(dir / "err.txt") + "\"\"";
 #else
     return environment + "\"" MAROVEL_CLI_PATH "\" " + args + " < \"" + (dir / "in.txt").string() + "\" > \"" +
