@@ -164,6 +164,9 @@ int main(int argc, char** argv)
     using namespace marovel::cli;
     CLI::App app{"marovel-cli: the race day of Marovel without a window"};
     app.require_subcommand(1);
+    // Options are "--name" everywhere: CLI11's Windows default also takes "/name" as one, which
+    // turns a path such as /data/hb261213.lzh into an unknown option.
+    app.allow_windows_style_options(false);
     app.failure_message(usageErrorMessage);
     Context ctx;
 #ifdef _WIN32
