@@ -23,9 +23,9 @@ HttpResult fetchWithServiceCa(const LocalDataService& service, const std::string
 
 TEST_F(DataServiceTest, HttpsVerifiesTheServiceByNameAndByAddress)
 {
-    const std::string https = service_.https();
-    ASSERT_TRUE(https.starts_with("https://127.0.0.1:")) << https;
-    const std::string port = https.substr(std::string("https://127.0.0.1:").size());
+    // The Windows stage names the https server "localhost" in the service's own addresses.
+    const std::string port = service_.https().substr(service_.https().rfind(':') + 1);
+    const std::string https = "https://127.0.0.1:" + port;
 
     std::string body;
     const HttpResult byName = fetchWithServiceCa(service_, "https://localhost:" + port + "/flat/settei2.txt", body);
