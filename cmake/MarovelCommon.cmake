@@ -35,10 +35,24 @@ function(marovel_add_gtest name folder)
   if(CMAKE_CROSSCOMPILING)
     # One run of the whole program under the emulator: starting Wine for every case would cost
     # more than the cases themselves.
-    add_test(NAME ${name} COMMAND ${name})
+    set(filter)
+    if(WIN32 AND MAROVEL_WINDOWS_FILTERED_${name})
+      list(JOIN MAROVEL_WINDOWS_FILTERED_${name} ":" patterns)
+      set(filter "--gtest_filter=-${patterns}")
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${filter})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "WINEDEBUG=-all;LANG=C.UTF-8;LC_ALL=C.UTF-8")
+    # The programs that use the one data service scripts/test-windows starts run one at a time,
+    # so that none clears the log or sets a fault in another's run.
+    if(name MATCHES "^test_(cli|download)$")
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK local-data-service)
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8")
   endif()
 endfunction()
+
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/MarovelWindowsDeps.cmake)
+endif()

@@ -4,6 +4,7 @@
 // with MAROVEL_CLI_COMMAND, so adding a command touches no other file.
 
 #include "racedata/Error.h"
+#include "racedata/FileIo.h"
 
 #include <CLI/CLI.hpp>
 
@@ -39,6 +40,31 @@ T orFail(Result<T> r)
     if constexpr (!std::is_void_v<T>)
         return std::move(*r);
 }
+
+// CLI11's ExistingFile and ExistingDirectory with the word taken as a UTF-8 path, as every file
+// argument is (on Windows CLI11's own checks read it in the ANSI code page). Same messages.
+inline const CLI::Validator ExistingUtf8File(
+    [](std::string& word) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(pathFromUtf8(word), ec);
+        if (!std::filesystem::exists(status))
+            return "File does not exist: " + word;
+        if (std::filesystem::is_directory(status))
+            return "File is actually a directory: " + word;
+        return std::string();
+    },
+    "FILE");
+inline const CLI::Validator ExistingUtf8Folder(
+    [](std::string& word) {
+        std::error_code ec;
+        const auto status = std::filesystem::status(pathFromUtf8(word), ec);
+        if (!std::filesystem::exists(status))
+            return "Directory does not exist: " + word;
+        if (!std::filesystem::is_directory(status))
+            return "Directory is actually a file: " + word;
+        return std::string();
+    },
+    "DIR");
 
 using CommandSetup = std::function<void(CLI::App& app, Context& ctx)>;
 bool registerCommand(CommandSetup setup);

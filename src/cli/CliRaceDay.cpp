@@ -40,7 +40,7 @@ RaceDayData loadRaceDay(const std::filesystem::path& folder)
     const FolderLock lock = orFail(OpenDataFolder(folder));
     RaceDayData day;
     if (!orFail(ReadDataSet(day, folder)) || day.raceCount == 0)
-        throw Failure{"データフォルダ「" + folder.string() + "」にレースデータがありません。"};
+        throw Failure{"データフォルダ「" + utf8Name(folder) + "」にレースデータがありません。"};
     if (const std::string dropped = DroppedLinesMessage(day); !dropped.empty())
         std::cerr << dropped << '\n';
     return day;

@@ -56,7 +56,7 @@ std::string defaultDataFolder()
 
 IniFile readConfig(const std::string& file)
 {
-    return orFail(IniFile::read(file));
+    return orFail(IniFile::read(pathFromUtf8(file)));
 }
 
 void print(const std::vector<CatalogueEntry>& entries, const FlatRateCatalogue* flat, bool json)
@@ -105,7 +105,7 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {
     auto o = std::make_shared<CatalogueOptions>();
 
     auto* flat = catalogue->add_subcommand("flat-rate", "the flat-rate catalogue of a course");
-    flat->add_option("CONFIG", o->config, "flat-rate configuration file")->required()->check(CLI::ExistingFile);
+    flat->add_option("CONFIG", o->config, "flat-rate configuration file")->required()->check(ExistingUtf8File);
     flat->add_option("--course", o->course, "course a, b or c")->required()->check(CLI::IsMember({"a", "b", "c"}));
     flat->add_flag("--all", o->all, "all files, not only the newest");
     flat->add_option("--date-limit", o->dateLimit, "0 none, 1 drop last month's files, 2 drop this and next month's")
@@ -116,7 +116,7 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {
     flat->callback([o] { flatRate(*o); });
 
     auto* pay = catalogue->add_subcommand("pay-per-file", "the pay-per-file catalogue with tax-included prices");
-    pay->add_option("CONFIG", o->config, "pay-per-file configuration file")->required()->check(CLI::ExistingFile);
+    pay->add_option("CONFIG", o->config, "pay-per-file configuration file")->required()->check(ExistingUtf8File);
     pay->add_option("--provider", o->provider, "BIGLOBE or @nifty")->required()->check(CLI::IsMember({"BIGLOBE", "@nifty"}));
     pay->add_flag("--member", o->member, "member prices and folders (default: guest)");
     pay->add_flag("--json", o->json, "print a JSON array");

@@ -56,7 +56,7 @@ void run(const PayPerFileArgs& args, const Context& ctx)
 
     const auto outcome = BuyTickedRows(login, " (--yes)");
     for (const auto& file : outcome.fetched)
-        std::cout << file.string() << '\n';
+        std::cout << utf8Name(file) << '\n';
     if (outcome.logError)
         std::cerr << outcome.logError->message << '\n';
     if (outcome.error)

@@ -33,7 +33,7 @@ struct ExportOptions {
 
 std::filesystem::path target(const ExportOptions& options, std::string_view offeredName)
 {
-    std::filesystem::path file(options.file);
+    std::filesystem::path file = pathFromUtf8(options.file);
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec))
         file /= offeredName;
@@ -119,7 +119,7 @@ void exportHtml(const Context& ctx, const ExportOptions& options)
 {
     const std::filesystem::path folder = ctx.dataDir();
     const RaceDayData day = loadRaceDay(folder);
-    const std::filesystem::path target(options.file);
+    const std::filesystem::path target = pathFromUtf8(options.file);
     for (const auto& file : NewsletterFiles(target, day))
         checkOverwrite(file, options.force);
     ProgressBar bar("export");
@@ -160,7 +160,7 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
     });
     auto html = std::make_shared<ExportOptions>();
     auto* htmlCmd = parent.add_subcommand("html", "the newsletter pages of the first date, one per venue");
-    htmlCmd->add_option("DIR", html->file, "folder to write the pages into")->required()->check(CLI::ExistingDirectory);
+    htmlCmd->add_option("DIR", html->file, "folder to write the pages into")->required()->check(ExistingUtf8Folder);
     htmlCmd->add_flag("--force", html->force, "replace existing pages");
     html->modes.addTo(*htmlCmd);
     htmlCmd->callback([&ctx, html] { exportHtml(ctx, *html); });

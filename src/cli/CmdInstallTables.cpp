@@ -34,10 +34,10 @@ std::vector<fs::path> courseTablesIn(const fs::path& folder)
 
 void installTables(const Context& ctx, const InstallTablesOptions& options)
 {
-    const fs::path source = fs::path(options.dir) / "Data";
+    const fs::path source = pathFromUtf8(options.dir) / "Data";
     const std::vector<fs::path> tables = courseTablesIn(source);
     if (tables.empty())
-        throw Failure{"フォルダ「" + source.string() + "」にコーステーブルがありません。"};
+        throw Failure{"フォルダ「" + utf8Name(source) + "」にコーステーブルがありません。"};
     const FolderLock lock = orFail(OpenDataFolder(ctx.dataDir()));
     const fs::path target = ctx.dataDir() / "Data";
     std::vector<std::string> contents;

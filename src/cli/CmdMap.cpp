@@ -42,7 +42,7 @@ Json modelJson(const MapModel& model, int race)
 
 std::string extensionOf(const std::filesystem::path& file)
 {
-    std::string ext = file.extension().string();
+    std::string ext = utf8Name(file.extension());
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
@@ -59,13 +59,13 @@ void writeImage([[maybe_unused]] const std::filesystem::path& file, [[maybe_unus
                                                             model, message))
         throw Failure{message};
 #else
-    throw Failure{"この環境では画像を書き出せません。"};
+    throw Failure{"この環境では PNG・SVG の画像を書き出せません。図は JSON (.json) で書き出せます。"};
 #endif
 }
 
 void writeMap(const Context& ctx, const MapOptions& options)
 {
-    const std::filesystem::path file(options.file);
+    const std::filesystem::path file = pathFromUtf8(options.file);
     const std::string ext = extensionOf(file);
     if (ext != ".png" && ext != ".svg" && ext != ".json")
         throw CLI::ValidationError("FILE", "the file name must end in .png, .svg or .json");

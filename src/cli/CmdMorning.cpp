@@ -92,7 +92,7 @@ std::vector<std::string> namesOf(const std::map<std::string, fs::path>& files)
 // A file argument that names a folder receives the name the save dialog offers.
 fs::path exportTarget(const std::string& given, const std::string& offeredName)
 {
-    fs::path file(given);
+    fs::path file = pathFromUtf8(given);
     std::error_code ec;
     if (fs::is_directory(file, ec))
         file /= offeredName;
@@ -111,7 +111,7 @@ std::vector<fs::path> expectedExports(const MorningArgs& args, const MorningDate
         files.push_back(exportTarget(args.bulk, "mv" + day + std::string(BulkFileExtension)));
     if (!args.html.empty())
         for (const char letter : {'a', 'b', 'c'})
-            files.push_back(fs::path(args.html) / ("mvm" + day + "_" + letter + ".html"));
+            files.push_back(pathFromUtf8(args.html) / ("mvm" + day + "_" + letter + ".html"));
     return files;
 }
 
@@ -211,11 +211,11 @@ std::vector<fs::path> writeExports(const MorningArgs& args, const MorningPlan& p
             break;
         }
         case MorningStepKind::ExportHtml: {
-            const fs::path folder = staged.stageFolder(args.html);
+            const fs::path folder = staged.stageFolder(pathFromUtf8(args.html));
             walk("HTMLページを書き出しています...",
                  [&](const BatchHooks& hooks) { return ExportNewsletterPages(folder, day, dataFolder, modes, hooks); });
             for (const fs::path& page : NewsletterFiles(folder, day))
-                staged.addMove(page, fs::path(args.html) / page.filename());
+                staged.addMove(page, pathFromUtf8(args.html) / page.filename());
             break;
         }
         default:
@@ -259,7 +259,7 @@ bool run(const MorningArgs& args, const Context& ctx)
         const auto outcome =
             BuyTickedRows(login, " (もう一度試みます)", [&log](const std::string& text) { log.line(text); });
         for (const auto& file : outcome.fetched)
-            std::cout << file.string() << '\n';
+            std::cout << utf8Name(file) << '\n';
         if (outcome.logError)
             std::cerr << outcome.logError->message << '\n';
         if (outcome.error)
@@ -292,7 +292,7 @@ bool run(const MorningArgs& args, const Context& ctx)
     std::cout << day.raceCount << '\n';
 
     for (const fs::path& file : writeExports(args, plan, day, dataFolder, log))
-        std::cout << file.string() << '\n';
+        std::cout << utf8Name(file) << '\n';
     log.line("完了しました。");
     return !plan.buysNothing();
 }
@@ -320,7 +320,7 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
                     "folder for bought files (default: the stored one, else DATA/ZYP)");
     cmd->add_option("--index", args->index, "write the external index file (a folder receives the offered name)");
     cmd->add_option("--bulk", args->bulk, "write the bulk bet file (a folder receives the offered name)");
-    cmd->add_option("--html", args->html, "write the newsletter pages into this folder")->check(CLI::ExistingDirectory);
+    cmd->add_option("--html", args->html, "write the newsletter pages into this folder")->check(ExistingUtf8Folder);
     cmd->add_flag("--force", args->force, "replace export files that hold something else");
     cmd->callback([args, &ctx] {
         if (!run(*args, ctx)) {

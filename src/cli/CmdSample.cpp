@@ -19,7 +19,7 @@ struct SampleCommandOptions {
 
 void writeSample(const SampleCommandOptions& options)
 {
-    const std::filesystem::path folder(options.dir);
+    const std::filesystem::path folder = pathFromUtf8(options.dir);
     const SampleDay day = MakeSampleDay(options.sample);
     // Every file of the race day and every course table counts: a folder may hold tables the
     // user installed before it holds a race day.
@@ -28,7 +28,7 @@ void writeSample(const SampleCommandOptions& options)
     for (const auto& table : day.courseTables)
         checkOverwrite(folder / "Data" / table.first, table.second, options.force);
     orFail(WriteSampleDay(day, folder));
-    std::cout << folder.string() << '\n';
+    std::cout << utf8Name(folder) << '\n';
 }
 
 MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {

@@ -21,14 +21,14 @@ struct SampleArchivesOptions {
 void writeSampleArchives(const SampleArchivesOptions& options)
 {
     const SampleDay day = MakeSampleDay(options.sample);
-    const std::filesystem::path dir(options.dir);
+    const std::filesystem::path dir = pathFromUtf8(options.dir);
     const SampleArchivePaths archives = SampleArchivePathsIn(day, dir, options.flatRate);
     for (const auto& path : {archives.raceCard, archives.odds})
         checkOverwrite(path, options.force);
     for (const auto& table : day.courseTables)
         checkOverwrite(dir / "Data" / table.first, table.second, options.force);
-    const auto paths = orFail(WriteSampleArchives(day, options.dir, options.flatRate));
-    std::cout << paths.raceCard.string() << '\n' << paths.odds.string() << '\n';
+    const auto paths = orFail(WriteSampleArchives(day, dir, options.flatRate));
+    std::cout << utf8Name(paths.raceCard) << '\n' << utf8Name(paths.odds) << '\n';
 }
 
 MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {

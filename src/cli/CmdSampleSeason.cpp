@@ -21,7 +21,7 @@ struct SampleSeasonOptions {
 void writeSampleSeason(const SampleSeasonOptions& options)
 {
     const SampleSeason season = MakeSampleSeason(options.season);
-    const std::filesystem::path dir(options.dir);
+    const std::filesystem::path dir = pathFromUtf8(options.dir);
     for (const SampleArchivePaths& pair : SeasonArchivePathsIn(season, dir))
         for (const auto& path : {pair.raceCard, pair.odds})
             checkOverwrite(path, options.force);
@@ -29,7 +29,7 @@ void writeSampleSeason(const SampleSeasonOptions& options)
     for (const auto& table : season.courseTables)
         checkOverwrite(dir / "Data" / table.first, table.second, options.force);
     for (const SampleArchivePaths& pair : orFail(WriteSampleSeason(season, dir)))
-        std::cout << pair.raceCard.string() << '\n' << pair.odds.string() << '\n';
+        std::cout << utf8Name(pair.raceCard) << '\n' << utf8Name(pair.odds) << '\n';
 }
 
 MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {

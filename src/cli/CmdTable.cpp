@@ -19,19 +19,19 @@ struct TableOptions {
 
 void decodeTable(const TableOptions& options)
 {
-    const std::string bytes = orFail(readFile(options.file));
+    const std::string bytes = orFail(readFile(pathFromUtf8(options.file)));
     for (const auto& line : DecodeCourseTable(bytes))
         std::cout << line << '\n';
 }
 
 void encodeTable(const TableOptions& options)
 {
-    checkOverwrite(options.file, options.force);
+    checkOverwrite(pathFromUtf8(options.file), options.force);
     const std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     std::vector<std::string> lines;
     for (const auto line : splitLines(input))
         lines.emplace_back(line);
-    orFail(writeFileAtomic(options.file, EncodeCourseTable(lines)));
+    orFail(writeFileAtomic(pathFromUtf8(options.file), EncodeCourseTable(lines)));
 }
 
 MAROVEL_CLI_COMMAND([](CLI::App& app, Context&) {

@@ -1,11 +1,12 @@
 #include "cli/ModuleLoader.h"
 
+#include "racedata/FileIo.h"
+
 #include <filesystem>
 
 #include <cstdlib>
 
 #ifdef _WIN32
-#include <process.h>
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -27,6 +28,29 @@ std::filesystem::path programFolder()
 #endif
 }
 
+#ifdef _WIN32
+// One word of a Windows command line, quoted so that the C runtime's splitting gives it back
+// unchanged: spaces, tabs and quotes inside, and backslashes before a quote, are escaped.
+std::wstring quotedWord(const std::wstring& word)
+{
+    if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return word;
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : word) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+#endif
+
 }  // namespace
 
 std::expected<void*, std::string> LoadModuleSymbol(const std::string& name, const char* symbol)
@@ -35,17 +59,17 @@ std::expected<void*, std::string> LoadModuleSymbol(const std::string& name, cons
 #ifdef _WIN32
     HMODULE module = LoadLibraryW(file.wstring().c_str());
     if (!module)
-        return std::unexpected("モジュールを読み込めません: " + file.u8string());
+        return std::unexpected("モジュールを読み込めません: " + utf8Name(file));
     if (void* address = reinterpret_cast<void*>(GetProcAddress(module, symbol)))
         return address;
-    return std::unexpected("モジュールに " + std::string(symbol) + " がありません: " + file.string());
+    return std::unexpected("モジュールに " + std::string(symbol) + " がありません: " + utf8Name(file));
 #else
     void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         return std::unexpected("モジュールを読み込めません: " + std::string(dlerror()));
     if (void* address = dlsym(module, symbol))
         return address;
-    return std::unexpected("モジュールに " + std::string(symbol) + " がありません: " + file.string());
+    return std::unexpected("モジュールに " + std::string(symbol) + " がありません: " + utf8Name(file));
 #endif
 }
 
@@ -55,16 +79,23 @@ std::string RunProgramBeside(const std::string& name, std::vector<std::string> a
     if (arguments.empty())
         arguments.emplace_back();
 #ifdef _WIN32
-    std::vector<std::wstring> wide;
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-        wide.push_back(std::filesystem::path(std::u8string(arguments[i].begin(), arguments[i].end())).wstring());
-    std::vector<const wchar_t*> argv;
-    for (const auto& a : wide)
-        argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    const intptr_t status = _wspawnv(_P_WAIT, program.wstring().c_str(), argv.data());
-    if (status >= 0)
+    // Not _wspawnv: it joins the words with spaces and no quoting, so a path with a space
+    // would reach the program as two words.
+    std::wstring commandLine;
+    for (const std::string& a : arguments)
+        commandLine += (commandLine.empty() ? L"" : L" ") + quotedWord(pathFromUtf8(a).wstring());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &process)) {
+        CloseHandle(process.hThread);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD status = 1;
+        GetExitCodeProcess(process.hProcess, &status);
+        CloseHandle(process.hProcess);
         std::exit(static_cast<int>(status));
+    }
 #else
     std::vector<char*> argv;
     for (auto& a : arguments)
@@ -72,7 +103,7 @@ std::string RunProgramBeside(const std::string& name, std::vector<std::string> a
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
 #endif
-    return "プログラムを起動できません: " + program.string();
+    return "プログラムを起動できません: " + utf8Name(program);
 }
 
 }  // namespace marovel::cli

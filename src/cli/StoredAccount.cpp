@@ -46,9 +46,9 @@ std::string AccountUser(const std::string& given, const IniFile& stored)
 fs::path PurchaseFolder(const std::string& given, const IniFile& stored, const fs::path& workFolder)
 {
     if (!given.empty())
-        return fs::path(given);
+        return pathFromUtf8(given);
     if (const auto dir = stored.value("Data", "Dir").value_or(""); !dir.empty())
-        return fs::path(dir);
+        return pathFromUtf8(dir);
     return workFolder / "ZYP";
 }
 

@@ -10,7 +10,10 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#include <shellapi.h>
 #define MAROVEL_ISATTY _isatty
 #define MAROVEL_FILENO _fileno
 #else
@@ -30,7 +33,7 @@ std::vector<CommandSetup>& registry()
 
 std::filesystem::path Context::dataDir() const
 {
-    return dataDirOption.empty() ? defaultDataFolder(programFolder) : std::filesystem::path(dataDirOption);
+    return dataDirOption.empty() ? defaultDataFolder(programFolder) : pathFromUtf8(dataDirOption);
 }
 
 bool registerCommand(CommandSetup setup)
@@ -114,12 +117,40 @@ std::string usageErrorMessage(const CLI::App* app, const CLI::Error& e)
     return CLI::FailureMessage::simple(app, masked);
 }
 
+#ifdef _WIN32
+// The command line as UTF-8 words: argv holds them in the ANSI code page, which loses every
+// Japanese file name. The console shows and reads UTF-8 as well; redirected output is the same
+// bytes either way.
+std::vector<std::string> utf8Arguments()
+{
+    SetConsoleOutputCP(CP_UTF8);
+    SetConsoleCP(CP_UTF8);
+    // Output as written, line ends included: text mode would turn every LF into CR LF, unlike the
+    // same command on Linux. Standard input stays text, so a password typed or piped ends cleanly.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    int count = 0;
+    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> out;
+    for (int i = 0; words && i < count; ++i)
+        out.push_back(marovel::utf8Name(std::filesystem::path(words[i])));
+    LocalFree(words);
+    return out;
+}
+#endif
+
 }  // namespace
 
 // The folder of the running program. argv[0] alone is not enough when the program was found
 // through PATH, so Linux's link to the executable is asked first.
 std::filesystem::path programFolder(const char* argv0)
 {
+#ifdef _WIN32
+    wchar_t buffer[MAX_PATH * 4];
+    if (const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+        n > 0 && n < std::size(buffer))
+        return std::filesystem::path(std::wstring(buffer, n)).parent_path();
+#endif
     std::error_code ec;
     if (auto exe = std::filesystem::read_symlink("/proc/self/exe", ec); !ec && exe.is_absolute())
         return exe.parent_path();
@@ -133,8 +164,22 @@ int main(int argc, char** argv)
     using namespace marovel::cli;
     CLI::App app{"marovel-cli: the race day of Marovel without a window"};
     app.require_subcommand(1);
+    // Options are "--name" everywhere: CLI11's Windows default also takes "/name" as one, which
+    // turns a path such as /data/hb261213.lzh into an unknown option.
+    app.allow_windows_style_options(false);
     app.failure_message(usageErrorMessage);
     Context ctx;
+#ifdef _WIN32
+    std::vector<std::string> words = utf8Arguments();
+    std::vector<char*> utf8Argv;
+    for (auto& w : words)
+        utf8Argv.push_back(w.data());
+    utf8Argv.push_back(nullptr);
+    if (!words.empty()) {
+        argc = static_cast<int>(words.size());
+        argv = utf8Argv.data();
+    }
+#endif
     ctx.programFolder = programFolder(argv[0]);
     ctx.arguments.assign(argv, argv + argc);
     app.add_option("--data-dir", ctx.dataDirOption, "data folder (default: MAROVEL_DATA_DIR, else the desktop program's)");

@@ -5,8 +5,10 @@
 #include "racedata/OwnerProcess.h"
 
 #include <curl/curl.h>
+#ifndef _WIN32
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -126,6 +128,7 @@ std::string sizeText(std::uint64_t bytes)
     return std::to_string(bytes) + " バイト";
 }
 
+#ifndef _WIN32
 // Adds the extra CA to the store that libcurl's OpenSSL context already holds, so that the
 // system's authorities stay trusted too.
 CURLcode addExtraCa(CURL*, void* sslContext, void* user)
@@ -139,6 +142,7 @@ CURLcode addExtraCa(CURL*, void* sslContext, void* user)
 #endif
     return ok == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
+#endif
 
 std::string describeFailure(CURLcode code, const TransferState& st, long status, bool connected,
                             const std::string& address)
@@ -240,11 +244,19 @@ HttpResult perform(const HttpRequest& req, TransferState& st)
     // Certificate checks stay on; an extra CA is added to, not put in place of, the system's.
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    const std::string extraCa = utf8Name(req.options.extraCaFile);
     if (!req.options.extraCaFile.empty()) {
+#ifdef _WIN32
+        // Schannel: the CA file (a UTF-8 name) is then the only authority trusted. A private CA
+        // names no revocation list, which must not fail the check; a revoked certificate still does.
+        curl_easy_setopt(h, CURLOPT_CAINFO, extraCa.c_str());
+        curl_easy_setopt(h, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_REVOKE_BEST_EFFORT));
+#else
         if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, addExtraCa) == CURLE_OK)
             curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &req.options.extraCaFile);
         else // a libcurl on another TLS library: the CA file is then the only one trusted
-            curl_easy_setopt(h, CURLOPT_CAINFO, req.options.extraCaFile.string().c_str());
+            curl_easy_setopt(h, CURLOPT_CAINFO, extraCa.c_str());
+#endif
     }
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &st);

@@ -207,6 +207,12 @@ void ArchiveExtractor::extract(const fs::path& archiveFile)
             if (r != ARCHIVE_WARN)
                 return;
         }
+        // Windows' code page conversion gives no name at all, where iconv fails with EILSEQ above.
+        if (!archive_entry_pathname_utf8(entry)) {
+            errors_.push_back({UnreadableName, "書庫のファイル名を Shift-JIS として読めません: " +
+                                                   escapedBytes(rawMemberName(archiveFile, members))});
+            continue;
+        }
         if (!extractEntry(reader, entry))
             return;
     }

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #ifdef _WIN32
 #include <process.h>
@@ -22,24 +24,105 @@
 
 namespace marovel::test {
 
+#ifdef _WIN32
+// The built program as Windows names it: a path of the build tree (Linux) is on Wine's Z: drive.
+inline std::string cliProgram()
+{
+    std::string path = MAROVEL_CLI_PATH;
+    if (path.starts_with("/"))
+        path = "Z:" + path;
+    std::ranges::replace(path, '/', '\\');
+    return path;
+}
+
+// The tests write their command lines for sh; cmd.exe and the C runtime know only double quotes,
+// so a single-quoted word becomes a double-quoted one.
+inline std::string doubleQuoted(const std::string& args)
+{
+    std::string out;
+    bool inDouble = false, inSingle = false;
+    for (const char c : args) {
+        if (c == '"' && !inSingle)
+            inDouble = !inDouble;
+        if (c == '\'' && !inDouble) {
+            inSingle = !inSingle;
+            out += '"';
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// A UTF-8 text as the wide text of the Windows calls.
+inline std::wstring wideText(const std::string& utf8) { return pathFromUtf8(utf8).wstring(); }
+
+// The assignments of an environment text ("A=x B=\"y z\" "), each name with its value.
+inline std::vector<std::pair<std::string, std::string>> assignments(const std::string& environment)
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    std::size_t i = 0;
+    while (i < environment.size()) {
+        if (environment[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const std::size_t equals = environment.find('=', i);
+        if (equals == std::string::npos)
+            break;
+        std::string name = environment.substr(i, equals - i), value;
+        i = equals + 1;
+        bool quoted = false;
+        for (; i < environment.size() && (quoted || environment[i] != ' '); ++i) {
+            if (environment[i] == '"')
+                quoted = !quoted;
+            else
+                value += environment[i];
+        }
+        out.emplace_back(std::move(name), std::move(value));
+    }
+    return out;
+}
+#endif
+
 // environment: assignments put before the command, e.g. "MAROVEL_DATA_DIR=/tmp/x ". Standard input
 // is the given text.
 inline std::string cliCommand(const std::string& args, const std::filesystem::path& dir, const std::string& environment,
                               const std::string& input)
 {
     std::ofstream(dir / "in.txt", std::ios::binary) << input;
+#ifdef _WIN32
+    // cmd.exe takes off the first and the last quote of the whole line: the extra pair keeps the
+    // program's own quotes.
+    (void)environment;
+    return "\"\"" + cliProgram() + "\" " + doubleQuoted(args) + " < \"" + utf8Name(dir / "in.txt") + "\" > \"" +
+           utf8Name(dir / "out.txt") + "\" 2> \"" + utf8Name(dir / "err.txt") + "\"\"";
+#else
     return environment + "\"" MAROVEL_CLI_PATH "\" " + args + " < \"" + (dir / "in.txt").string() + "\" > \"" +
            (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
+#endif
 }
 
 inline int runCli(const std::string& args, const std::filesystem::path& dir, const std::string& environment = {},
                   const std::string& input = {})
 {
     const std::string command = cliCommand(args, dir, environment, input);
-    const int status = std::system(command.c_str());
 #ifdef _WIN32
+    // The assignments go into this process's environment for the one run (cmd.exe has no
+    // "NAME=value command"), the command through the wide call so that Japanese paths survive.
+    std::vector<std::pair<std::wstring, std::wstring>> previous;
+    for (const auto& [name, value] : assignments(environment)) {
+        const std::wstring wideName = wideText(name);
+        const wchar_t* old = _wgetenv(wideName.c_str());
+        previous.emplace_back(wideName, old ? old : L"");
+        _wputenv_s(wideName.c_str(), wideText(value).c_str());
+    }
+    const int status = _wsystem(wideText(command).c_str());
+    for (const auto& [name, value] : previous)
+        _wputenv_s(name.c_str(), value.c_str());
     return status;
 #else
+    const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
 }

@@ -73,7 +73,14 @@ TEST_F(CompanionCli, MapFiles)
     }
 
 #ifndef MAROVEL_CLI_MAP_IMAGES
-    GTEST_SKIP() << "built without the map-image module";
+    // Without the map-image module (the Windows build) an image fails plainly and writes nothing.
+    for (const char* name : {"map.png", "map.svg"}) {
+        EXPECT_EQ(run("map 0 " + file(name)), 1) << name;
+        EXPECT_NE(read("err.txt").find("PNG・SVG の画像を書き出せません。図は JSON (.json) で書き出せます。"), std::string::npos)
+            << read("err.txt");
+        EXPECT_FALSE(std::filesystem::exists(path(name))) << name;
+    }
+    return;
 #endif
     ASSERT_EQ(run("map 0 " + file("map.png")), 0) << read("err.txt");
     EXPECT_TRUE(read("map.png").starts_with("\x89PNG"));

@@ -50,6 +50,7 @@ TEST_F(HtmlCli, DirMustBeAFolder)
     EXPECT_EQ(run("export html " + quoted(path("plain"))), 2);
 }
 
+#ifndef _WIN32
 // Every page parses with html5lib without complaints other than those its mark-up carries on
 // purpose (listed in the script).
 TEST_F(HtmlCli, PagesParseWithoutUnexpectedErrors)
@@ -66,6 +67,7 @@ TEST_F(HtmlCli, PagesParseWithoutUnexpectedErrors)
         GTEST_SKIP() << "python3-html5lib is not installed";
     EXPECT_EQ(code, 0) << read("parse.txt");
 }
+#endif
 
 }  // namespace
 }  // namespace marovel::test

@@ -64,6 +64,21 @@ TEST_F(ImportCli, SampleArchivesRefusesToReplaceWithoutForce)
     EXPECT_EQ(cli("sample-archives " + at("a") + " --races 2 --flat-rate"), 0) << err();
 }
 
+// A path written from the root with forward slashes is an argument, not an option, on Windows
+// too (there it is on the current drive, so the archive lies under the working folder).
+TEST_F(ImportCli, PathStartingWithASlashIsTheArchive)
+{
+    const fs::path here = fs::current_path() / ("import-slash-" + std::to_string(processId()));
+    fs::remove_all(here);
+    ASSERT_EQ(cli("sample-archives \"" + here.string() + "\" --races 2"), 0) << err();
+    const std::string card = out().substr(0, out().find('\n'));
+    const std::string fromRoot = "/" + fs::path(card).relative_path().generic_string();
+
+    EXPECT_EQ(cli("--data-dir " + at("d") + " import \"" + fromRoot + "\""), 0) << err();
+    EXPECT_EQ(out(), "2\n");
+    fs::remove_all(here);
+}
+
 // As many races as a race day holds go through the archives.
 TEST_F(ImportCli, FullCapacityDay)
 {

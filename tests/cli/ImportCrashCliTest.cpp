@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,30 +116,94 @@ TEST_F(ImportCrashCli, StoppedBetweenRenamesIsFinishedByTheNextUse)
     }
 }
 
-#ifndef _WIN32
-// The real thing: the CLI killed with SIGKILL at random moments of imports (the renames slowed so
-// that kills land between them too). Whatever the moment, the next use leaves one whole day.
-TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
-{
-    const auto startImport = [&] {
-        const pid_t pid = fork();
-        if (pid == 0) {
+// The CLI importing an archive with its renames slowed (so that kills land between them too),
+// output discarded; killed at once as SIGKILL or TerminateProcess ends a program.
+class SlowImport {
+public:
+    SlowImport(const fs::path& dataDir, const std::string& archive)
+    {
+#ifdef _WIN32
+        _wputenv_s(L"MAROVEL_TEST_COMMIT_PAUSE_MS", L"15");
+        _wputenv_s(L"MAROVEL_TEST_HISTORY_PAUSE_MS", L"30");
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = nul;
+        startup.hStdOutput = nul;
+        startup.hStdError = nul;
+        std::wstring line = L"\"" + wideText(cliProgram()) + L"\" --data-dir \"" + dataDir.wstring() + L"\" import \"" +
+                            wideText(archive) + L"\"";
+        const std::wstring program = wideText(cliProgram());
+        if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process_))
+            process_ = {};
+        CloseHandle(nul);
+        _wputenv_s(L"MAROVEL_TEST_COMMIT_PAUSE_MS", L"");
+        _wputenv_s(L"MAROVEL_TEST_HISTORY_PAUSE_MS", L"");
+#else
+        pid_ = fork();
+        if (pid_ == 0) {
             setenv("MAROVEL_TEST_COMMIT_PAUSE_MS", "15", 1);
             setenv("MAROVEL_TEST_HISTORY_PAUSE_MS", "30", 1);
             std::freopen("/dev/null", "w", stdout);
             std::freopen("/dev/null", "w", stderr);
-            const std::string dir = work().string();
-            execl(MAROVEL_CLI_PATH, MAROVEL_CLI_PATH, "--data-dir", dir.c_str(), "import", newArchive.c_str(), nullptr);
+            const std::string dir = dataDir.string();
+            execl(MAROVEL_CLI_PATH, MAROVEL_CLI_PATH, "--data-dir", dir.c_str(), "import", archive.c_str(), nullptr);
             _exit(127);
         }
-        return pid;
-    };
+#endif
+    }
+    SlowImport(const SlowImport&) = delete;
+    SlowImport& operator=(const SlowImport&) = delete;
+    ~SlowImport()
+    {
+#ifdef _WIN32
+        if (process_.hProcess) {
+            CloseHandle(process_.hThread);
+            CloseHandle(process_.hProcess);
+        }
+#endif
+    }
+
+    void kill()
+    {
+#ifdef _WIN32
+        TerminateProcess(process_.hProcess, 137);
+#else
+        ::kill(pid_, SIGKILL);
+#endif
+    }
+    // Whether the import ran to its end (exit status 0) rather than being killed or failing.
+    bool ranToEnd()
+    {
+#ifdef _WIN32
+        if (!process_.hProcess || WaitForSingleObject(process_.hProcess, INFINITE) != WAIT_OBJECT_0)
+            return false;
+        DWORD status = 1;
+        return GetExitCodeProcess(process_.hProcess, &status) && status == 0;
+#else
+        int status = 0;
+        return waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    PROCESS_INFORMATION process_{};
+#else
+    pid_t pid_ = -1;
+#endif
+};
+
+// The real thing: the CLI killed at random moments of imports. Whatever the moment, the next use
+// leaves one whole day.
+TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
+{
     // How long a whole import takes here, so that the kills spread over all of it.
     resetWork();
     const auto start = std::chrono::steady_clock::now();
-    int status = 0;
-    waitpid(startImport(), &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(SlowImport(work(), newArchive).ranToEnd());
     const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
 
     std::mt19937 random(20261212);
@@ -145,17 +211,16 @@ TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
     int old = 0, complete = 0, finished = 0;
     for (int round = 0; round < 30; ++round) {
         resetWork();
-        const pid_t pid = startImport();
+        SlowImport import(work(), newArchive);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        import.kill();
+        const bool ranToEnd = import.ranToEnd();
         const std::string context = "round " + std::to_string(round);
         expectWholeDayAfterNextUse(context);
         const bool isNew = raceDaySnapshot(work()) != oldDay;
         (isNew ? complete : old) += 1;
         // The history opens; it has the old day's rows or the new day's, and the new day's when
         // the import ran to its end before the kill.
-        const bool ranToEnd = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         finished += ranToEnd;
 #ifdef MAROVEL_HISTORY
         const int races = storedRaces();
@@ -170,6 +235,5 @@ TEST_F(ImportCrashCli, KilledAtRandomMomentsLeavesOneWholeDay)
     }
     std::cout << "old day " << old << ", new day " << complete << " (" << finished << " finished) of 30 kills\n";
 }
-#endif
 
 } // namespace

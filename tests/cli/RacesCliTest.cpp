@@ -33,12 +33,10 @@ TEST_F(RacesCli, SampleThenRaces)
     EXPECT_TRUE(lines[0].starts_with("0\t中山01R ")) << lines[0];
     EXPECT_TRUE(lines[5].starts_with("5\t中京")) << lines[5];
 
-#ifndef _WIN32
     // The environment names the data folder as well as the option does.
     fs::remove(dir_ / "out.txt");
     ASSERT_EQ(run("races", "MAROVEL_DATA_DIR=" + path("day") + " "), 0) << read("err.txt");
     EXPECT_EQ(read("out.txt"), out);
-#endif
 }
 
 // `races` without a race day, a second `sample` into the same folder and a bad race count all fail.
@@ -64,10 +62,8 @@ TEST_F(RacesCli, FoldersWhereFilesBelongAreNamed)
     EXPECT_EQ(run("table decode " + path("day")), 1);
     EXPECT_EQ(read("err.txt"), "ファイルを読み込めません: " + (dir_ / "day").string() + "（フォルダです）\n");
 
-#ifndef _WIN32
     fs::create_directories(dir_ / "config" / "Marovel.conf");
     EXPECT_EQ(run("--data-dir " + path("day") + " show 0", "XDG_CONFIG_HOME=" + path("config") + " "), 0) << read("err.txt");
-#endif
 
     const fs::path horses = dir_ / "day" / std::string(marovel::HorseFileName);
     fs::remove(horses);

@@ -31,6 +31,22 @@ class LocalDataService {
 public:
     LocalDataService()
     {
+#ifdef _WIN32
+        // A Windows test cannot start the Linux service: scripts/test-windows starts one and names
+        // its deployment file. Each user starts from a cleared log and no fault.
+        if (const wchar_t* named = _wgetenv(L"MAROVEL_TEST_SERVICE"); named && *named) {
+            deployment_ = named;
+            folder_ = deployment_.parent_path();
+            shared_ = true;
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_ / "work", ignored);
+            if (auto ini = IniFile::read(deployment_))
+                ini_ = *ini;
+            if (running())
+                resetLog();
+        }
+        return;
+#endif
         static int instance = 0;
         folder_ = uniqueTempFolder("data-service-" + std::to_string(instance++));
         std::filesystem::remove_all(folder_);
@@ -54,6 +70,8 @@ public:
     }
     ~LocalDataService()
     {
+        if (shared_)
+            return;
 #ifndef _WIN32
         std::ifstream pidFile(folder_ / "service.pid");
         long pid = 0;
@@ -144,6 +162,7 @@ private:
     std::filesystem::path deployment_;
     IniFile ini_;
     FILE* pipe_ = nullptr;
+    bool shared_ = false;
 };
 
 // A test with its own service and a working folder.

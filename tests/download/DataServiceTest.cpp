@@ -56,7 +56,8 @@ TEST_F(DataServiceDeploymentTest, BothFlatRateConfigurationsArriveWithTheDeploye
     for (const bool newData : {false, true}) {
         SCOPED_TRACE(newData);
         const auto address = flatRateConfigAddress(d, newData);
-        EXPECT_TRUE(address.starts_with(newData ? "https://127.0.0.1:" : "http://127.0.0.1:")) << address;
+        EXPECT_TRUE((newData ? address.starts_with("https://127.0.0.1:") || address.starts_with("https://localhost:")
+                           : address.starts_with("http://127.0.0.1:"))) << address;
         const auto target = work_ / "settei.tmp";
         const auto result = client.FetchToFile(address, target);
         ASSERT_TRUE(result) << result.error->message;

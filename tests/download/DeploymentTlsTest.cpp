@@ -33,7 +33,8 @@ TEST_F(DataServiceTest, CaFileInJapaneseFoldersIsTrusted)
     const FlatRateClient client(DecryptSetting(selected.httpUser, SettingKey::BuiltIn),
                                 DecryptSetting(selected.httpPassword, SettingKey::BuiltIn), options);
     const auto address = flatRateConfigAddress(*d, true);
-    ASSERT_TRUE(address.starts_with("https://127.0.0.1:")) << address;
+    // The Windows stage's service names itself "localhost" in https addresses.
+    ASSERT_TRUE(address.starts_with("https://127.0.0.1:") || address.starts_with("https://localhost:")) << address;
     const auto result = client.FetchToFile(address, work_ / "settei.tmp");
     ASSERT_TRUE(result) << result.error->message;
     EXPECT_NE(read(work_ / "settei.tmp").find("[SITE_DATA]"), std::string::npos);

@@ -3,9 +3,12 @@
 // Helpers of the archive tests: private temporary folders, whole-folder snapshots, and archives
 // made by the independent tools (jlha, lhasa, zip) at test time.
 
+#include "racedata/LhaWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -81,11 +85,77 @@ inline std::string joinCrLf(const std::vector<std::string>& lines)
     return text;
 }
 
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+#ifdef _WIN32
+// Windows has none of the archivers: "jlha" and "zip" are stood in for by writers here (stored
+// members, which is all the import's own checks need), the others are missing.
+inline std::uint32_t zipCrc32(std::string_view bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const unsigned char b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A ZIP of stored members as Info-ZIP on Unix writes it; "symlink:TARGET" is a link entry.
+inline std::string storedZip(const Files& files)
+{
+    const auto le = [](std::string& out, std::uint32_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            out += static_cast<char>(v >> (8 * k));
+    };
+    std::string body, central;
+    for (const auto& [name, content] : files) {
+        const bool link = content.starts_with("symlink:");
+        const std::string data = link ? content.substr(8) : content;
+        const std::uint32_t crc = zipCrc32(data), offset = static_cast<std::uint32_t>(body.size());
+        const std::uint32_t mode = link ? 0120777u : 0100644u;
+        const auto header = [&](std::string& out, bool local) {
+            le(out, local ? 0x04034b50u : 0x02014b50u, 4);
+            if (!local)
+                le(out, 0x031E, 2);  // made by Unix: the mode below counts
+            le(out, 10, 2);
+            le(out, 0, 2);                 // flags
+            le(out, 0, 2);                 // stored
+            le(out, 0, 4);                 // time and date
+            le(out, crc, 4);
+            le(out, static_cast<std::uint32_t>(data.size()), 4);
+            le(out, static_cast<std::uint32_t>(data.size()), 4);
+            le(out, static_cast<std::uint32_t>(name.size()), 2);
+            le(out, 0, 2);  // extra
+            if (!local) {
+                le(out, 0, 2);  // comment
+                le(out, 0, 2);  // disk
+                le(out, 0, 2);  // internal attributes
+                le(out, mode << 16, 4);
+                le(out, offset, 4);
+            }
+            out += name;
+        };
+        header(body, true);
+        body += data;
+        header(central, false);
+    }
+    std::string out = body + central;
+    le(out, 0x06054b50u, 4);
+    le(out, 0, 4);
+    le(out, static_cast<std::uint32_t>(files.size()), 2);
+    le(out, static_cast<std::uint32_t>(files.size()), 2);
+    le(out, static_cast<std::uint32_t>(central.size()), 4);
+    le(out, static_cast<std::uint32_t>(body.size()), 4);
+    le(out, 0, 2);
+    return out;
+}
+#endif
+
 inline bool hasTool(const std::string& name)
 {
 #ifdef _WIN32
-    (void)name;
-    return false;
+    return name == "jlha" || name == "zip";
 #else
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 #endif
@@ -98,13 +168,23 @@ inline bool runIn(const fs::path& dir, const std::string& command)
     return std::system(line.c_str()) == 0;
 }
 
-using Files = std::vector<std::pair<std::string, std::string>>;
 
 // Writes the files into a fresh folder next to archive and packs them with the given tool
 // command, e.g. "jlha a" or "zip -q -y"; names may reach outside ("../x") for hostile archives,
 // and contents "symlink:TARGET" make a symbolic link.
 inline fs::path packWith(const std::string& tool, const fs::path& archive, const Files& files)
 {
+#ifdef _WIN32
+    if (tool.starts_with("zip")) {
+        writeBytes(archive, storedZip(files));
+    } else {
+        std::vector<LhaMember> members;
+        for (const auto& [name, data] : files)
+            members.push_back({name, data});
+        writeBytes(archive, writeLhaArchive(members));
+    }
+    return archive;
+#endif
     const fs::path work = archive.parent_path() / ("src-" + archive.filename().string()) / "in";
     std::string names;
     for (const auto& [name, data] : files) {

@@ -14,7 +14,11 @@
 #include <csignal>
 #include <cstdlib>
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The test hooks are read with getenv, which _putenv_s keeps up to date.
+inline int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+inline int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#else
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -120,7 +124,11 @@ TEST_F(ImportSafety, SecondImportWaitsForTheLockThenFails)
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().message, "データフォルダ「" + data().string() +
                                           "」は別の取り込みが使用中です。しばらくしてからもう一度お試しください。");
-    EXPECT_EQ(snapshot(data()), before);
+    auto during = snapshot(data());
+#ifdef _WIN32
+    during.erase(".marovel-lock");  // Windows' lock is a file, there while the holder holds it
+#endif
+    EXPECT_EQ(during, before);
     holder.release();
     EXPECT_TRUE(import(file));
 }
@@ -130,7 +138,10 @@ TEST_F(ImportSafety, SecondImportWaitsForTheLockThenFails)
 TEST_F(ImportSafety, LinkLeadingOutsideIsRefusedBeforeAnythingIsMade)
 {
     fs::create_directories(tmp.path() / "outside");
-    fs::create_directory_symlink(tmp.path() / "outside", data() / "link");
+    std::error_code linkError;
+    fs::create_directory_symlink(tmp.path() / "outside", data() / "link", linkError);
+    if (linkError)  // Windows grants links to administrators only, and MinGW's runtime makes none
+        GTEST_SKIP() << "no symbolic links here: " << linkError.message();
     before = snapshot(data());
 
     const auto result =
