@@ -74,6 +74,9 @@ void checkOverwrite(const std::filesystem::path& target, bool force);
 // The same for a file whose new bytes are known: a file that already holds them is not replaced.
 void checkOverwrite(const std::filesystem::path& target, std::string_view bytes, bool force);
 
+// Standard error is a terminal: progress bars there, plain lines for a log otherwise.
+bool StandardErrorIsTerminal();
+
 // A progress bar on standard error when it is a terminal; silent otherwise.
 class ProgressBar {
 public:

@@ -55,14 +55,7 @@ void run(const PayPerFileArgs& args, const Context& ctx)
     std::cerr << question << " (--yes)\n";
 
     const auto outcome = BuyTickedRows(login, " (--yes)");
-    for (const auto& file : outcome.fetched)
-        std::cout << utf8Name(file) << '\n';
-    if (outcome.logError)
-        std::cerr << outcome.logError->message << '\n';
-    if (outcome.error)
-        throw Failure{outcome.error->message};
-    if (Interrupted())
-        throw Failure{kInterruptedMessage};
+    ReportPurchase(outcome);
     // The import is safe against a kill at any moment; from here on an interrupt ends the process.
     interrupts.reset();
     if (!outcome.lastFile || !fs::exists(*outcome.lastFile))

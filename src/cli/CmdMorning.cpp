@@ -258,14 +258,7 @@ bool run(const MorningArgs& args, const Context& ctx)
         TickPurchases(login.listing.rows, plan);
         const auto outcome =
             BuyTickedRows(login, " (もう一度試みます)", [&log](const std::string& text) { log.line(text); });
-        for (const auto& file : outcome.fetched)
-            std::cout << utf8Name(file) << '\n';
-        if (outcome.logError)
-            std::cerr << outcome.logError->message << '\n';
-        if (outcome.error)
-            throw Failure{outcome.error->message};
-        if (Interrupted())
-            throw Failure{kInterruptedMessage};
+        ReportPurchase(outcome);
     }
     if (!plan.oddsName)
         log.line(date.text() + "の予想オッズはありません。出馬表だけを読み込みます。");

@@ -10,16 +10,6 @@
 #include <iostream>
 #include <memory>
 
-#ifdef _WIN32
-#include <io.h>
-#define MAROVEL_ISATTY _isatty
-#define MAROVEL_FILENO _fileno
-#else
-#include <unistd.h>
-#define MAROVEL_ISATTY isatty
-#define MAROVEL_FILENO fileno
-#endif
-
 namespace marovel::cli {
 
 namespace fs = std::filesystem;
@@ -37,11 +27,6 @@ struct ConfigRemover {
 };
 
 } // namespace
-
-bool StandardErrorIsTerminal()
-{
-    return MAROVEL_ISATTY(MAROVEL_FILENO(stderr)) != 0;
-}
 
 PayPerFileLogin LogInForCommand(const PayPerFileLoginArgs& args, const Context& ctx,
                                 std::optional<InterruptGuard>& interrupts)
@@ -94,6 +79,18 @@ PurchaseOutcome BuyTickedRows(PayPerFileLogin& login, const std::string& retryNo
                                       login.workFolder / kChargeLogName, login.settings, callbacks);
     bar.reset();
     return outcome;
+}
+
+void ReportPurchase(const PurchaseOutcome& outcome)
+{
+    for (const auto& file : outcome.fetched)
+        std::cout << utf8Name(file) << '\n';
+    if (outcome.logError)
+        std::cerr << outcome.logError->message << '\n';
+    if (outcome.error)
+        throw Failure{outcome.error->message};
+    if (Interrupted())
+        throw Failure{kInterruptedMessage};
 }
 
 } // namespace marovel::cli

@@ -29,9 +29,6 @@ struct PayPerFileLoginArgs {
     std::string saveDir; // empty: the stored one, else DATA/ZYP
 };
 
-// Standard error is a terminal: progress bars there, plain dated lines for a log otherwise.
-bool StandardErrorIsTerminal();
-
 // Logs in and lists as the login window does; settei.txt is gone again when this returns. Fails
 // (exit 1) with the window's message. Once the account is read, interrupts is set so that Ctrl+C
 // and SIGTERM cancel the transfers from then on.
@@ -43,5 +40,9 @@ PayPerFileLogin LogInForCommand(const PayPerFileLoginArgs& args, const Context& 
 // standard error followed by retryNote and the fourth attempt is made.
 PurchaseOutcome BuyTickedRows(PayPerFileLogin& login, const std::string& retryNote,
                               const std::function<void(const std::string&)>& line = {});
+
+// Prints the files fetched (standard output) and a charge log that could not be written (standard
+// error); fails (exit 1) when the purchase failed or was interrupted.
+void ReportPurchase(const PurchaseOutcome& outcome);
 
 } // namespace marovel::cli

@@ -59,10 +59,12 @@ void checkOverwrite(const std::filesystem::path& target, std::string_view bytes,
     checkOverwrite(target, false);
 }
 
-ProgressBar::ProgressBar(std::string label)
-    : label_(std::move(label)), active_(MAROVEL_ISATTY(MAROVEL_FILENO(stderr)) != 0)
+bool StandardErrorIsTerminal()
 {
+    return MAROVEL_ISATTY(MAROVEL_FILENO(stderr)) != 0;
 }
+
+ProgressBar::ProgressBar(std::string label) : label_(std::move(label)), active_(StandardErrorIsTerminal()) {}
 
 ProgressBar::~ProgressBar()
 {
