@@ -49,7 +49,7 @@ protected:
         day_ = service_->day();
         fs::create_directories(dir_ / "out" / "html");
         ASSERT_EQ(run("--data-dir " + file("data") + " install-tables \"" +
-                      service_->archive("pay-per-file", "").string() + "\""),
+                      service_->archive("pay-per-file", "").parent_path().string() + "\""),
                   0)
             << read("err.txt");
     }
