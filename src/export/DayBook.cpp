@@ -1,5 +1,6 @@
 #include "export/DayBook.h"
 
+#include "racedata/Cp932.h"
 #include "racedata/RecordLayout.h"
 #include "racedata/ZypHen.h"
 
@@ -7,14 +8,6 @@
 
 namespace marovel {
 namespace {
-
-std::string trimmedCopy(std::string text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string raceNumberLabel(const RaceInfo& info)
 {
@@ -30,8 +23,8 @@ BookRaceEntry BookEntryOf(const RaceDayData& day, int race)
     BookRaceEntry e;
     e.race = race;
     e.label = info.courseName + " " + raceNumberLabel(info);
-    e.startTime = trimmedCopy(line.text(layout::race::StartTime));
-    e.className = trimmedCopy(info.classLabel);
+    e.startTime = line.trimmed(layout::race::StartTime);
+    e.className = trimText(info.classLabel);
     const int metres = ZypHen::SafeInt(info.distanceText);
     e.distance = metres > 0 ? info.surfaceName + std::to_string(metres) + "m" : info.surfaceName;
     e.header = BookHeaderLine(info);

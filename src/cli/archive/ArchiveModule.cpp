@@ -1,11 +1,8 @@
 #include "cli/archive/ArchiveModule.h"
+#include "cli/ModuleExport.h"
 
 extern "C" {
-#if defined(_WIN32)
-__declspec(dllexport)
-#else
-__attribute__((visibility("default")))
-#endif
+MAROVEL_MODULE_EXPORT
 marovel::Result<marovel::ImportResult> MarovelImportArchive(const std::filesystem::path& archive,
                                                             const std::filesystem::path& dataFolder,
                                                             marovel::RaceDayData& day,

@@ -1,15 +1,12 @@
 #include "cli/bookmodule/BookModule.h"
+#include "cli/ModuleExport.h"
 
 #include "ui/DayBook.h"
 
 #include <QGuiApplication>
 
 extern "C" {
-#if defined(_WIN32)
-__declspec(dllexport)
-#else
-__attribute__((visibility("default")))
-#endif
+MAROVEL_MODULE_EXPORT
     bool MarovelWriteDayBook(const char* fileUtf8, const MarovelDayBookRequest& request, marovel::BatchOutcome& outcome,
                              std::string& message)
 {

@@ -1,15 +1,12 @@
 #include "cli/mapimages/MapImageModule.h"
+#include "cli/ModuleExport.h"
 
 #include "ui/MapPainter.h"
 
 #include <QGuiApplication>
 
 extern "C" {
-#if defined(_WIN32)
-__declspec(dllexport)
-#else
-__attribute__((visibility("default")))
-#endif
+MAROVEL_MODULE_EXPORT
 bool MarovelWriteMapImage(const char* fileUtf8, const marovel::MapModel& model, std::string& message)
 {
     // Drawing text needs a GUI application; no display is used, and Qt's own notes about the
