@@ -39,6 +39,9 @@ class BookCli : public SampleDayCli {
 protected:
     void SetUp() override
     {
+#ifndef MAROVEL_CLI_BOOK
+        GTEST_SKIP() << "built without the book module (no Qt): BookWithoutModule covers the refusal";
+#endif
         if (std::system("qpdf --version > /dev/null 2>&1") != 0 || std::system("pdftotext -v > /dev/null 2>&1") != 0)
             GTEST_SKIP() << "qpdf and pdftotext are needed to read the book back";
         SampleDayCli::SetUp();
@@ -151,7 +154,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, BookModes,
                                                   RaceModes{true, false}}),
                          [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
+#ifndef MAROVEL_CLI_BOOK
+// Without the module (a build without Qt) the command says so and writes nothing.
+class BookWithoutModule : public SampleDayCli {};
+
+TEST_F(BookWithoutModule, RefusesAndWritesNothing)
+{
+    EXPECT_EQ(run("export book " + quoted(path("day.pdf"))), 1);
+    EXPECT_EQ(read("err.txt"), "この環境ではPDFを書き出せません。\n");
+    EXPECT_FALSE(std::filesystem::exists(path("day.pdf")));
+}
+#endif
+
 } // namespace
 } // namespace marovel::test
+
 
 #endif
