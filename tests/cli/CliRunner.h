@@ -117,7 +117,11 @@ inline int runCli(const std::string& args, const std::filesystem::path& dir, con
         previous.emplace_back(wideName, old ? old : L"");
         _wputenv_s(wideName.c_str(), wideText(value).c_str());
     }
-    const int status = _wsystem(wideText(command).c_str());
+    int status = _wsystem(wideText(command).c_str());
+    // -1: cmd.exe itself did not start (the program never ran); Wine now and then fails a start
+    // under load, so one more try.
+    if (status == -1)
+        status = _wsystem(wideText(command).c_str());
     for (const auto& [name, value] : previous)
         _wputenv_s(name.c_str(), value.c_str());
     return status;
