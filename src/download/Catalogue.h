@@ -32,6 +32,7 @@ struct CatalogueEntry {
 struct FlatRateCatalogue {
     std::vector<CatalogueEntry> entries;
     std::vector<std::string> newMarks;
+    bool pageInstead = false; // the server answered with a web page, not a configuration
     bool hasNewMark(std::string_view name) const;
 };
 

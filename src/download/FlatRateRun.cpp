@@ -4,6 +4,9 @@
 #include "racedata/FileIo.h"
 #include "index/IniFile.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace marovel {
 
 namespace fs = std::filesystem;
@@ -17,12 +20,25 @@ Result<FlatRateCatalogue> LoadFlatRateCatalogue(const FlatRateClient& client, co
             return std::unexpected(Error{ErrorCode::Cancelled, std::string(failureMessage)});
         return std::unexpected(Error{ErrorCode::Network, std::string(failureMessage) + "\r\n" + fetched.error->message});
     }
+    const auto text = readFile(workFile);
     auto config = IniFile::read(workFile);
     std::error_code ec;
     fs::remove(workFile, ec);
     if (!config)
         return std::unexpected(config.error());
-    return buildFlatRateCatalogue(*config, options);
+    FlatRateCatalogue catalogue = buildFlatRateCatalogue(*config, options);
+    catalogue.pageInstead = catalogue.entries.empty() && text && LooksLikeWebPage(*text);
+    return catalogue;
+}
+
+bool LooksLikeWebPage(std::string_view text)
+{
+    const auto start = text.find_first_not_of(" \t\r\n");
+    if (start != std::string_view::npos && text[start] == '<')
+        return true;
+    std::string head(text.substr(0, 4096));
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return head.find("<html") != std::string::npos || head.find("<body") != std::string::npos;
 }
 
 std::vector<fs::path> FlatRateDownload(std::vector<CatalogueEntry>& entries, const FlatRateClient& client,
@@ -35,9 +51,14 @@ std::vector<fs::path> FlatRateDownload(std::vector<CatalogueEntry>& entries, con
             continue;
         std::error_code ec;
         const fs::path folder = entry.saveFolder;
-        if (entry.saveFolder.empty() || (!fs::is_directory(folder, ec) && !fs::create_directories(folder, ec))) {
+        Result<void> made = entry.saveFolder.empty() ? Result<void>{} : CreateSaveFolder(folder);
+        if (entry.saveFolder.empty() || !made) {
+            // The fixed text, then why the folder could not be made.
+            std::string message = entry.kind + "データの保存先フォルダがありません。";
+            if (!made)
+                message += "\r\n" + made.error().message;
             if (cb.folderMissing)
-                cb.folderMissing(entry.kind + "データの保存先フォルダがありません。");
+                cb.folderMissing(message);
             if (cb.advanced)
                 cb.advanced();
             continue;

@@ -19,12 +19,16 @@ namespace marovel {
 inline constexpr const char* kFlatRateConfigName = "settei.tmp";
 
 // Fetches the configuration into workFile, builds the catalogue and removes workFile again
-// (also when building failed). When the configuration cannot be fetched the error is
+// (also when building failed). An empty catalogue from a web page is marked pageInstead. When
+// the configuration cannot be fetched the error is
 // failureMessage followed by the transfer's reason on a line of its own; a transfer stopped
 // through progress fails with ErrorCode::Cancelled.
 Result<FlatRateCatalogue> LoadFlatRateCatalogue(const FlatRateClient& client, const std::string& configAddress,
                                                 const std::filesystem::path& workFile, const FlatRateOptions& options,
                                                 std::string_view failureMessage, TransferProgress progress = {});
+
+// A text that is a web page (a portal's maintenance or error page) rather than a configuration.
+bool LooksLikeWebPage(std::string_view text);
 
 // The result picture of a row.
 enum class FetchResult { Fetched = 0, Failed = 1, AlreadyThere = 2 };

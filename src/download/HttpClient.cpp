@@ -65,6 +65,7 @@ struct TransferState {
     std::uint64_t received = 0;
     std::string head; // the first bytes, to recognise an archive
     const HttpRequest* request = nullptr;
+    CURL* handle = nullptr;
     curl_off_t lastReceived = -1;
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastChange = start;
@@ -96,6 +97,18 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+// A body that will not be kept is no progress: the server's answer with a status of 300 or more
+// (an error page, a redirect's page), or what plainly is no archive where an archive belongs.
+bool bodyRefused(const TransferState& st)
+{
+    long status = 0;
+    curl_easy_getinfo(st.handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 300)
+        return true;
+    return !st.text && st.request->kind == TransferKind::Archive && st.head.size() >= kHeadBytes &&
+           !LooksLikeArchive(st.head);
+}
+
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
 {
     auto& st = *static_cast<TransferState*>(user);
@@ -111,8 +124,10 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
         st.deadlinePassed = true;
         return 1;
     }
-    if (st.request->progress &&
-        !st.request->progress(static_cast<std::uint64_t>(now), static_cast<std::uint64_t>(total > 0 ? total : 0))) {
+    const bool refused = st.request->progress && bodyRefused(st);
+    const auto received = refused ? std::uint64_t(0) : static_cast<std::uint64_t>(now);
+    const auto announced = refused || total <= 0 ? std::uint64_t(0) : static_cast<std::uint64_t>(total);
+    if (st.request->progress && !st.request->progress(received, announced)) {
         st.cancelled = true;
         return 1;
     }
@@ -192,6 +207,7 @@ HttpResult perform(const HttpRequest& req, TransferState& st)
         return {0, Error{ErrorCode::Network, "ダウンロードを開始できませんでした: " + RedactAddress(req.address)}};
     CURL* h = handle.get();
     st.request = &req;
+    st.handle = h;
 
     curl_easy_setopt(h, CURLOPT_URL, req.address.c_str());
 #if LIBCURL_VERSION_NUM >= 0x075500

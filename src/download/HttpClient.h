@@ -16,8 +16,10 @@
 
 namespace marovel {
 
-// Bytes received so far and the size the response announced (0 when it announced none).
-// Returning false stops the transfer, which then fails with ErrorCode::Cancelled.
+// Bytes received so far and the size the response announced (0 when it announced none). A body
+// that will not be kept (an answer with a status of 300 or more, a page where an archive belongs)
+// is reported as 0 of 0, so that no gauge fills for it. Returning false stops the transfer, which
+// then fails with ErrorCode::Cancelled.
 using TransferProgress = std::function<bool(std::uint64_t received, std::uint64_t announced)>;
 
 struct ProxySettings {

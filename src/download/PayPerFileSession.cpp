@@ -30,6 +30,21 @@ bool isRefusal(const HttpResult& result)
 
 } // namespace
 
+Result<void> CreateSaveFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    if (fs::is_directory(folder, ec))
+        return {};
+    fs::create_directories(folder, ec);
+    // A path that names a file is no folder, whatever create_directories said.
+    if (!ec && !fs::is_directory(folder, ec) && !ec)
+        ec = std::make_error_code(std::errc::not_a_directory);
+    if (ec)
+        return fail(ErrorCode::Io, "フォルダを作成できません: " + utf8Name(folder) + "（" + systemReason(ec) + "）",
+                    ec);
+    return {};
+}
+
 std::string WithReason(std::string_view text, const std::optional<Error>& reason)
 {
     std::string out(text);
@@ -41,11 +56,13 @@ std::string WithReason(std::string_view text, const std::optional<Error>& reason
 Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& account, const std::string& configAddress,
                                                  const fs::path& workFolder, const fs::path& saveFolder,
                                                  const PayPerFileSettings& settings, const PauseFunction& pause,
-                                                 const TransferProgress& progress)
+                                                 const TransferProgress& progress, const AttemptReport& attempting)
 {
     const fs::path configFile = workFolder / kPayPerFileConfigName;
     HttpResult fetched;
     for (int attempt = 1; attempt <= kPayPerFileAttempts; ++attempt) {
+        if (attempting)
+            attempting(attempt);
         fetched =
             PayPerFileGet(kProviderBiglobe, "", configFile, configAddress, "", settings, TransferKind::Text, progress);
         if (fetched || fetched.error->code == ErrorCode::Cancelled)
@@ -65,6 +82,8 @@ Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& accoun
         return std::unexpected(config.error());
 
     HttpResult check;
+    if (attempting)
+        attempting(1); // the check is a transfer of its own
     const auto text =
         PayPerFileGetText(account.provider, account.user, membershipCheckAddress(*config, account.provider),
                           account.password, settings, check, progress);
@@ -95,10 +114,8 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
         outcome.error = Error{ErrorCode::Other, "なんらかの理由でユーザーIDまたはパスワードが取得できませんでした。"};
         return outcome;
     }
-    std::error_code ec;
-    fs::create_directories(saveFolder, ec);
-    if (ec) {
-        outcome.error = Error{ErrorCode::Io, "フォルダを作成できません: " + utf8Name(saveFolder)};
+    if (auto made = CreateSaveFolder(saveFolder); !made) {
+        outcome.error = made.error();
         return outcome;
     }
     const std::string logUser = ChargeLogUser(memberText);
@@ -116,7 +133,10 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
         const std::string address = row.address + row.name;
         const fs::path local = saveFolder / row.name;
         HttpResult last;
+        int attempts = 0;
         const auto attempt = [&] {
+            if (callbacks.attempting)
+                callbacks.attempting(++attempts);
             last = PayPerFileGet(account.provider, account.user, local, address, account.password, settings,
                                  TransferKind::Archive, callbacks.progress);
             return static_cast<bool>(last);

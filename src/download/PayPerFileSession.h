@@ -21,11 +21,19 @@ namespace marovel {
 inline constexpr const char* kPayPerFileConfigName = "settei.txt";
 inline constexpr int kPayPerFileAttempts = 3;
 
+// Creates a save folder with every missing parent (a folder already there is fine); fails with
+// "フォルダを作成できません: " + folder and the system's reason.
+Result<void> CreateSaveFolder(const std::filesystem::path& folder);
+
 // The fixed text of a message, then a blank line and the transfer's own reason.
 std::string WithReason(std::string_view text, const std::optional<Error>& reason);
 
 // Waits between attempts; a window serves its events meanwhile. The default sleeps.
 using PauseFunction = std::function<void(std::chrono::milliseconds)>;
+
+// Told before every transfer which attempt at its file or page it is, 1 first, so that a window
+// starts its gauge and its waiting time afresh and names the attempt.
+using AttemptReport = std::function<void(int attempt)>;
 
 struct PayPerFileAccount {
     std::string provider; // "BIGLOBE" or "@nifty"
@@ -47,11 +55,13 @@ Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& accoun
                                                  const std::filesystem::path& workFolder,
                                                  const std::filesystem::path& saveFolder,
                                                  const PayPerFileSettings& settings, const PauseFunction& pause = {},
-                                                 const TransferProgress& progress = {});
+                                                 const TransferProgress& progress = {},
+                                                 const AttemptReport& attempting = {});
 
 // What the purchase run needs from its front end.
 struct PurchaseCallbacks {
     std::function<void(const CatalogueEntry&)> starting;                                // before a file's first attempt
+    AttemptReport attempting;                                                           // before each attempt
     TransferProgress progress;                                                          // during each attempt
     std::function<bool(const CatalogueEntry&, const std::string& question)> retryAgain; // after three failures
     PauseFunction pause;

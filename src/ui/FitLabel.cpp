@@ -39,4 +39,44 @@ void TFitLabel::paintEvent(QPaintEvent* event)
     painter.drawText(QRect(0, 0, needed, height()), int(alignment()) & ~Qt::AlignHorizontal_Mask, text());
 }
 
+TElideLabel::TElideLabel(QWidget* parent) : QLabel(parent)
+{
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+QSize TElideLabel::sizeHint() const
+{
+    return {0, fontMetrics().height()};
+}
+
+QSize TElideLabel::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool TElideLabel::isElided() const
+{
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+bool TElideLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (isElided())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void TElideLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    const QRect area = contentsRect();
+    painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
 }  // namespace marovel::ui

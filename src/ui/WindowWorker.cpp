@@ -25,6 +25,8 @@ struct WindowWorker::Shared {
     std::atomic<std::uint64_t> received{0};
     std::atomic<std::uint64_t> announced{0};
     std::atomic<std::int64_t> lastData{0};
+    std::atomic<int> attempt{1};
+    std::atomic<bool> transferring{false}; // not while the job pauses or waits for an answer
     std::atomic<unsigned> generation{0};
 };
 
@@ -45,9 +47,7 @@ bool WindowWorker::start(std::function<void()> work, std::function<void()> then)
     shared_->cancelled = false;
     cancelled_ = false;
     shared_->running = true;
-    shared_->received = 0;
-    shared_->announced = 0;
-    shared_->lastData = nowMs();
+    beginAttempt(1);
     thread_ = std::thread([this, work = std::move(work), then = std::move(then)]() mutable {
         work();
         shared_->running = false;
@@ -105,12 +105,23 @@ TransferProgress WindowWorker::progress()
         if (received != shared->received.exchange(received))
             shared->lastData = nowMs();
         shared->announced = announced;
+        shared->transferring = true;
         return !shared->cancelled.load();
     };
 }
 
+void WindowWorker::beginAttempt(int attempt)
+{
+    shared_->attempt = attempt;
+    shared_->received = 0;
+    shared_->announced = 0;
+    shared_->lastData = nowMs();
+    shared_->transferring = true;
+}
+
 void WindowWorker::pause(std::chrono::milliseconds wait)
 {
+    shared_->transferring = false;
     std::unique_lock lock(shared_->mutex);
     shared_->wake.wait_for(lock, wait, [this] { return shared_->cancelled.load(); });
 }
@@ -122,6 +133,7 @@ bool WindowWorker::ask(std::function<bool()> question)
         bool yes = false;
     };
     auto answer = std::make_shared<Answer>();
+    shared_->transferring = false;
     post([shared = shared_, answer, question = std::move(question)] {
         const bool yes = question();
         {
@@ -140,19 +152,25 @@ QString transferStateText(const TransferState& state)
 {
     if (!state.running)
         return {};
-    if (state.quiet >= kQuietBeforeWaiting)
-        return u"サーバーの応答を待っています（%1秒）"_qs.arg(state.quiet.count() / 1000);
+    QString text;
     const QLocale numbers(QLocale::Japanese, QLocale::Japan);
-    if (state.announced > 0)
-        return u"%1 / %2 バイト受信"_qs.arg(numbers.toString(static_cast<qulonglong>(state.received)),
-                                          numbers.toString(static_cast<qulonglong>(state.announced)));
-    return u"%1 バイト受信"_qs.arg(numbers.toString(static_cast<qulonglong>(state.received)));
+    if (state.quiet >= kQuietBeforeWaiting)
+        text = u"サーバーの応答を待っています（%1秒）"_qs.arg(state.quiet.count() / 1000);
+    else if (state.announced > 0)
+        text = u"%1 / %2 バイト受信"_qs.arg(numbers.toString(static_cast<qulonglong>(state.received)),
+                                            numbers.toString(static_cast<qulonglong>(state.announced)));
+    else
+        text = u"%1 バイト受信"_qs.arg(numbers.toString(static_cast<qulonglong>(state.received)));
+    if (state.attempt > 1)
+        return u"%1回目を試しています：%2"_qs.arg(state.attempt).arg(text);
+    return text;
 }
 
 TransferState WindowWorker::transferState() const
 {
     TransferState state;
-    state.running = busy_ && shared_->running.load();
+    state.running = busy_ && shared_->running.load() && shared_->transferring.load();
+    state.attempt = shared_->attempt.load();
     state.received = shared_->received.load();
     state.announced = shared_->announced.load();
     state.quiet = std::chrono::milliseconds(std::max<std::int64_t>(0, nowMs() - shared_->lastData.load()));

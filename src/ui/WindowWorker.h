@@ -25,7 +25,8 @@ namespace marovel::ui {
 
 // What a window shows of the running transfer.
 struct TransferState {
-    bool running = false;
+    bool running = false; // false also while the job pauses between attempts or asks
+    int attempt = 1;      // of the running transfer at its file or page
     std::uint64_t received = 0;
     std::uint64_t announced = 0;
     std::chrono::milliseconds quiet{0};  // since the last byte arrived (or the transfer began)
@@ -34,7 +35,8 @@ struct TransferState {
 // After this long without a byte the window says it is waiting for the server.
 inline constexpr std::chrono::milliseconds kQuietBeforeWaiting{3000};
 
-// The bytes so far, or the wait for the server; empty when no transfer runs.
+// The bytes so far, or the wait for the server, after the attempt when it is not the first;
+// empty when no transfer runs.
 QString transferStateText(const TransferState& state);
 
 class WindowWorker : public QObject {
@@ -62,6 +64,8 @@ public:
     // A progress callback for a transfer: it counts bytes for transferState() and stops the
     // transfer on cancel.
     TransferProgress progress();
+    // A transfer begins: its bytes, gauge and waiting time start from nothing.
+    void beginAttempt(int attempt);
     // Waits, ending early on cancel.
     void pause(std::chrono::milliseconds wait);
     // Asks question on the window's thread and waits for the answer; false when cancelled.

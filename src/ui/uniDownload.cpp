@@ -3,6 +3,7 @@
 #include "download/ChargeLog.h"
 #include "download/FlatRateTransfer.h"
 #include "ui/DownloadHost.h"
+#include "ui/FitLabel.h"
 #include "ui/Prompter.h"
 #include "ui/WindowWorker.h"
 
@@ -21,6 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace marovel::ui {
@@ -48,7 +50,7 @@ TfrmDownload::TfrmDownload(DownloadHost& host, QWidget* parent)
         return QFileDialog::getExistingDirectory(p, title, start);
     };
 
-    lblMember = new QLabel(this);
+    lblMember = new TElideLabel(this);
     lblMember->setObjectName(u"lblMember"_qs);
     txtDir = new QLineEdit(this);
     txtDir->setObjectName(u"txtDir"_qs);
@@ -67,29 +69,38 @@ TfrmDownload::TfrmDownload(DownloadHost& host, QWidget* parent)
     sListView1->setColumnWidth(KindColumn, 150);
     sListView1->setColumnWidth(PriceColumn, 90);
     sListView1->setColumnHidden(PathColumn, true);  // the server folder is never seen
-    lblDownFile = new QLabel(this);
+    lblDownFile = new TElideLabel(this);
     lblDownFile->setObjectName(u"lblDownFile"_qs);
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName(u"Gauge1"_qs);
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);
+    // Hidden until the first transfer, its place kept so that nothing moves when it shows.
+    QSizePolicy gaugePolicy = Gauge1->sizePolicy();
+    gaugePolicy.setRetainSizeWhenHidden(true);
+    Gauge1->setSizePolicy(gaugePolicy);
     Gauge1->hide();
-    lblTransfer = new QLabel(this);
+    lblTransfer = new TElideLabel(this);
     lblTransfer->setObjectName(u"lblTransfer"_qs);
     btnOK = new QPushButton(u"&OK"_qs, this);
     btnOK->setObjectName(u"btnOK"_qs);
     btnOK->setDefault(true);
     btnOK->setEnabled(false);
-    btnCancel = new QPushButton(cancelText, this);
+    btnCancel = new QPushButton(stopText, this);
     btnCancel->setObjectName(u"btnCancel"_qs);
+    // The button is as wide as its longer caption, so that neither it nor OK moves when it turns
+    // from キャンセル to 中止.
+    const int stopWidth = btnCancel->sizeHint().width();
+    btnCancel->setText(cancelText);
+    btnCancel->setFixedWidth(std::max(stopWidth, btnCancel->sizeHint().width()));
+    btnOK->setFixedWidth(btnOK->sizeHint().width());
 
     auto* folder = new QHBoxLayout;
     folder->addWidget(new QLabel(u"保存先："_qs, this));
     folder->addWidget(txtDir, 1);
     folder->addWidget(btnDir);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(lblDownFile, 1);
-    buttons->addWidget(lblTransfer);
+    buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
@@ -97,9 +108,13 @@ TfrmDownload::TfrmDownload(DownloadHost& host, QWidget* parent)
     layout->addLayout(folder);
     layout->addWidget(lblList);
     layout->addWidget(sListView1, 1);
+    layout->addWidget(lblDownFile);
     layout->addWidget(Gauge1);
+    layout->addWidget(lblTransfer);
     layout->addLayout(buttons);
-    resize(520, 420);
+    // A window that spends money keeps every control in its place while it works: a fixed size,
+    // and the texts that grow (file name, bytes, waiting time) are cut to their labels.
+    setFixedSize(520, 420);
 
     const auto store = AppSettings::openStore();
     txtDir->setText(PayPerFileAccountSettings::read(*store, fromPath(main_.folders().dataFolder / "ZYP")).dir);
@@ -136,6 +151,11 @@ bool TfrmDownload::busy() const
     return worker_->busy();
 }
 
+TransferState TfrmDownload::transferState() const
+{
+    return worker_->transferState();
+}
+
 void TfrmDownload::cancelTransfer()
 {
     worker_->cancel();
@@ -165,8 +185,9 @@ void TfrmDownload::showTransfer()
 {
     const TransferState state = worker_->transferState();
     lblTransfer->setText(transferStateText(state));
-    if (state.running && !fetching_.isEmpty())
-        Gauge1->setValue(ProgressPercent(state.received, state.announced));
+    // Every attempt starts its gauge afresh; between attempts it stands at 0.
+    if (!fetching_.isEmpty())
+        Gauge1->setValue(state.running ? ProgressPercent(state.received, state.announced) : 0);
 }
 
 void TfrmDownload::LogInAndList(const QString& provider, const QString& user, const QString& password)
@@ -183,10 +204,12 @@ void TfrmDownload::LogInAndList(const QString& provider, const QString& user, co
         if (!worker->cancelled())
             wait(ms);
     };
+    const AttemptReport attempting = [worker](int attempt) { worker->beginAttempt(attempt); };
     const bool started = worker_->start(
-        [result, account, configAddress, workFolder, saveFolder, settings, between, progress = worker_->progress()] {
-            *result =
-                PayPerFileLogInAndList(account, configAddress, workFolder, saveFolder, settings, between, progress);
+        [result, account, configAddress, workFolder, saveFolder, settings, between, attempting,
+         progress = worker_->progress()] {
+            *result = PayPerFileLogInAndList(account, configAddress, workFolder, saveFolder, settings, between,
+                                             progress, attempting);
         },
         [this, result, account] { listArrived(std::move(**result), account); });
     if (!started)
@@ -265,8 +288,8 @@ void TfrmDownload::btnOKClick()
         Prompter::Answer::Yes)
         return;
     const QString folder = txtDir->text();
-    if (!QDir().mkpath(folder)) {
-        prompter.error(this, u"フォルダを作成できません: "_qs + folder);
+    if (const auto made = CreateSaveFolder(toPath(folder)); !made) {
+        prompter.error(this, qs(made.error().message));
         return;
     }
 
@@ -276,6 +299,7 @@ void TfrmDownload::btnOKClick()
     callbacks.starting = [this, worker](const CatalogueEntry& row) {
         worker->post([this, name = qs(row.name)] { fileStarting(name); });
     };
+    callbacks.attempting = [worker](int attempt) { worker->beginAttempt(attempt); };
     callbacks.progress = worker_->progress();
     callbacks.retryAgain = [this, worker](const CatalogueEntry&, const std::string& question) {
         return worker->ask([this, text = qs(question)] { return askRetry(text); });
@@ -326,9 +350,10 @@ void TfrmDownload::fileStarting(const QString& name)
 
 bool TfrmDownload::askRetry(const QString& question)
 {
-    // The gauge of the failed file goes back to 0 before the question.
+    // The gauge and the waiting time of the failed file go before the question.
     transferTimer_->stop();
     Gauge1->setValue(0);
+    lblTransfer->clear();
     const QPointer<TfrmDownload> alive(this);
     const bool again = main_.prompter().confirm(this, question, Prompter::Buttons::YesNo) == Prompter::Answer::Yes;
     if (alive && busy())

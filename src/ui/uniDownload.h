@@ -6,6 +6,7 @@
 // moment. The last file bought is imported.
 
 #include "download/PayPerFileSession.h"
+#include "ui/WindowWorker.h"
 
 #include <QDialog>
 
@@ -48,6 +49,8 @@ public:
     void setTicked(int row, bool ticked);
     // A log-in or a purchase runs.
     bool busy() const;
+    // What the running transfer has done so far.
+    TransferState transferState() const;
     // Asks the running transfer to stop; the window stays.
     void cancelTransfer();
     // Stops the running transfer and waits for it.

@@ -4,6 +4,7 @@
 #include "download/Endpoint.h"
 #include "ui/Artwork.h"
 #include "ui/DownloadHost.h"
+#include "ui/FitLabel.h"
 #include "ui/Prompter.h"
 #include "ui/WindowWorker.h"
 
@@ -37,6 +38,9 @@ const QString nothingNew = u" 現在ダウンロード可能な最新データ�
 const QString tickAndStart = u" 必要なファイルにチェックをして、ダウンロード開始ボタンを押してください。"_qs;
 const QString downloadDone = u" ダウンロードが完了しました。「データを読み込む」ボタンを押してください。"_qs;
 const QString downloadStopped = u" ダウンロードを中止しました。"_qs;
+const QString downloading = u" ダウンロード中です。しばらくお待ちください。"_qs;
+const QString pageInstead =
+    u" サーバーが設定ファイルの代わりにWebページを返しました。時間をおいて再度お試しください。"_qs;
 
 // The new-mark picture follows the name.
 class PictureAfterText final : public QStyledItemDelegate {
@@ -110,9 +114,10 @@ TfraDownload::TfraDownload(DownloadHost& host, QWidget* owner, const QString& pr
     sta1->setObjectName(u"sta1"_qs);
     sta2 = new QLabel(courseText, status);
     sta2->setObjectName(u"sta2"_qs);
-    staTransfer = new QLabel(status);
+    // A fixed width: the gauges beside it stay where they are while its text changes.
+    staTransfer = new TElideLabel(status);
     staTransfer->setObjectName(u"staTransfer"_qs);
-    staTransfer->setMinimumWidth(170);
+    staTransfer->setFixedWidth(250);
     bar1 = new QProgressBar(status);
     bar1->setObjectName(u"bar1"_qs);
     bar1->setRange(0, 100);
@@ -199,8 +204,7 @@ void TfraDownload::showTransfer()
 {
     const TransferState state = worker_->transferState();
     staTransfer->setText(transferStateText(state));
-    if (state.running)
-        bar1->setValue(ProgressPercent(state.received, state.announced));
+    bar1->setValue(state.running ? ProgressPercent(state.received, state.announced) : 0);
 }
 
 void TfraDownload::LoadCatalogue()
@@ -274,7 +278,8 @@ void TfraDownload::fillGrid()
         grid1->setItem(r, AddressColumn, new QTableWidgetItem(qs(e.address)));
     }
     if (catalogue_.entries.empty()) {
-        lblSetsumei->setText(nothingNew);
+        // The text stays; a page in place of the configuration (maintenance) is named after it.
+        lblSetsumei->setText(catalogue_.pageInstead ? nothingNew + u"\n"_qs + pageInstead : nothingNew);
     } else {
         btnCheckAll->setEnabled(true);
         btnUnCheckAll->setEnabled(true);
@@ -328,6 +333,17 @@ void TfraDownload::setResult(int row, FetchResult result, const QString& reason)
     setTicked(row, false);
 }
 
+void TfraDownload::clearResults()
+{
+    results_.assign(static_cast<std::size_t>(grid1->rowCount()), std::nullopt);
+    const QSignalBlocker quiet(grid1);
+    for (int r = 0; r < grid1->rowCount(); ++r)
+        if (QTableWidgetItem* item = grid1->item(r, ResultColumn)) {
+            item->setData(Qt::DecorationRole, QVariant());
+            item->setToolTip(QString());
+        }
+}
+
 std::optional<FetchResult> TfraDownload::resultOf(int row) const
 {
     return row >= 0 && row < static_cast<int>(results_.size()) ? results_[static_cast<std::size_t>(row)] : std::nullopt;
@@ -361,11 +377,15 @@ void TfraDownload::btnDownloadClick()
     }
     bar2->setRange(0, std::max(1, ticked));
     bar2->setValue(0);
+    // A run starts clean: no result or text of an earlier run stays.
+    clearResults();
+    lblSetsumei->setText(downloading);
 
     // Every report travels to the window as a queued call; the job never waits for the window.
     WindowWorker* worker = worker_;
     FlatRateRunCallbacks callbacks;
     callbacks.starting = [this, worker](std::size_t row) {
+        worker->beginAttempt(1);
         worker->post([this, row] { grid1->setCurrentCell(static_cast<int>(row), NameColumn, QItemSelectionModel::NoUpdate); });
     };
     callbacks.progress = worker_->progress();

@@ -67,6 +67,7 @@ private:
     void fillGrid();
     void updateDownload();
     void setResult(int row, FetchResult result, const QString& reason);
+    void clearResults();
     void showTransfer();
     void showMessage(const QString& text);
     void setWorking(bool working);

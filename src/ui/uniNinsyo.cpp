@@ -2,7 +2,9 @@
 
 #include "download/uniModHttp.h"
 #include "ui/DownloadHost.h"
+#include "ui/FitLabel.h"
 #include "ui/Prompter.h"
+#include "ui/WindowWorker.h"
 #include "ui/uniDownload.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace marovel::ui {
@@ -43,6 +46,13 @@ TfrmNinsyo::TfrmNinsyo(DownloadHost& host)
     lblMes = new QLabel(u"認証中です。しばらくお待ちください..."_qs, this);
     lblMes->setObjectName(u"lblMes"_qs);
     lblMes->hide();
+    // What the check is doing: the bytes, the wait for a silent server, the attempt.
+    lblWait = new TElideLabel(this);
+    lblWait->setObjectName(u"lblWait"_qs);
+    waitTimer_ = new QTimer(this);
+    waitTimer_->setInterval(200);
+    connect(waitTimer_, &QTimer::timeout, this,
+            [this] { lblWait->setText(checking_ ? transferStateText(checking_->transferState()) : QString()); });
     auto* note = new QLabel(
         u"セキュリティソフトをお使いの方でうまくダウンロードができない場合はセキュリティソフトを切って、再度お試しください。"_qs, this);
     note->setWordWrap(true);
@@ -63,6 +73,7 @@ TfrmNinsyo::TfrmNinsyo(DownloadHost& host)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(lblMes);
+    layout->addWidget(lblWait);
     layout->addWidget(note);
     layout->addLayout(buttons);
     setMinimumWidth(380);
@@ -105,6 +116,7 @@ void TfrmNinsyo::btnOKClick()
     if (busy() || !btnOK->isEnabled())
         return;
     lblMes->show();
+    waitTimer_->start();
     btnOK->setEnabled(false);
     btnOK->setCursor(Qt::WaitCursor);
 
@@ -128,6 +140,8 @@ void TfrmNinsyo::checkEnded()
     checking_ = nullptr;
     btnOK->unsetCursor();
     lblMes->hide();
+    waitTimer_->stop();
+    lblWait->clear();
     changed();
 }
 
@@ -142,6 +156,8 @@ void TfrmNinsyo::listed(TfrmDownload* download, bool ok)
     }
     checking_ = nullptr;
     btnOK->unsetCursor();
+    waitTimer_->stop();
+    lblWait->clear();
     open_ = download;
     hide();
     emit downloadWindowOpened(download);
@@ -171,11 +187,10 @@ void TfrmNinsyo::stopTransfers()
 
 void TfrmNinsyo::reject()
 {
-    // キャンセル and Esc during the check give it up; the window stays for another try.
+    // キャンセル, Esc and closing during the check give it up and close the window too.
     if (checking_) {
         checking_->cancelTransfer();
         checkEnded();
-        return;
     }
     if (!open_)
         QDialog::reject();

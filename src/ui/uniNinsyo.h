@@ -2,7 +2,8 @@
 
 // TfrmNinsyo, the pay-per-file login: provider, ID and password, stored at OK and checked at the
 // provider by the download window, which opens only when the check and the listing succeed. The
-// check runs on the download window's worker; キャンセル and Esc give the window back at once.
+// check runs on the download window's worker and shows how it goes; キャンセル, Esc and closing
+// give it up and close the window at once.
 
 #include <QDialog>
 
@@ -10,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 
 namespace marovel::ui {
 
@@ -51,6 +53,8 @@ private:
     QLineEdit* txtID = nullptr;
     QLineEdit* txtPass = nullptr;
     QLabel* lblMes = nullptr;
+    QLabel* lblWait = nullptr;
+    QTimer* waitTimer_ = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "download/Cipher.h"
 #include "download/Deployment.h"
 #include "download/Endpoint.h"
+#include "download/FlatRateRun.h"
 #include "download/FlatRateTransfer.h"
 #include "racedata/ArchiveImport.h"
 
@@ -147,6 +148,33 @@ TEST_F(DataServiceDeploymentTest, FlatRateCatalogueFetchesAndImports)
     const auto imported = ImportArchive(raceCard, work_ / "data", day);
     ASSERT_TRUE(imported) << imported.error().message;
     EXPECT_TRUE(imported->hasRaces);
+}
+
+// A maintenance page where the configuration belongs gives an empty catalogue marked as a page,
+// so that the window can say so; the real configuration is not marked.
+TEST_F(DataServiceDeploymentTest, AMaintenancePageInPlaceOfTheConfigurationIsMarked)
+{
+    const auto d = deployment();
+    ServiceEndpoint selected;
+    SelectServiceEndpoint(buildEndpointTable(d), int(Provider::Biglobe), 0, selected);
+    TransferOptions options;
+    options.extraCaFile = d.caFile;
+    const FlatRateClient client(DecryptSetting(selected.httpUser, SettingKey::BuiltIn),
+                                DecryptSetting(selected.httpPassword, SettingKey::BuiltIn), options);
+    FlatRateOptions flat;
+    flat.dataFolder = (work_ / "ZypData").string();
+    flat.saisinOnly = false;
+    flat.today = YearMonth{2000 + std::stoi(service_.day().substr(0, 2)), std::stoi(service_.day().substr(2, 2))};
+    service_.setFault("html", 1, 0, "config");
+    const auto page = LoadFlatRateCatalogue(client, flatRateConfigAddress(d, false), work_ / "settei.tmp", flat, "x");
+    ASSERT_TRUE(page) << page.error().message;
+    EXPECT_TRUE(page->entries.empty());
+    EXPECT_TRUE(page->pageInstead);
+    const auto real = LoadFlatRateCatalogue(client, flatRateConfigAddress(d, false), work_ / "settei.tmp", flat, "x");
+    ASSERT_TRUE(real) << real.error().message;
+    EXPECT_FALSE(real->entries.empty());
+    EXPECT_FALSE(real->pageInstead);
+    EXPECT_FALSE(std::filesystem::exists(work_ / "settei.tmp"));
 }
 
 } // namespace

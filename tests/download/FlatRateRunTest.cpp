@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace marovel {
 namespace {
@@ -31,6 +32,46 @@ TEST(FlatRateDownload, MissingSaveFolderIsReportedAndKeepsTheTick)
     EXPECT_EQ(advanced, 1);
     EXPECT_FALSE(fetched);
     EXPECT_TRUE(entries[0].checked);
+}
+
+// A save folder that cannot be made keeps the fixed text and adds the system's reason on the
+// next line; the row stays ticked and is not fetched.
+TEST(FlatRateDownload, AFolderThatCannotBeMadeGivesTheReason)
+{
+    const auto base = test::uniqueTempFolder("flat-rate-folder");
+    std::filesystem::create_directories(base);
+    std::ofstream(base / "plain-file") << "not a folder";
+    std::vector<CatalogueEntry> entries(1);
+    entries[0].name = "uq3_hb0101.lzh";
+    entries[0].kind = "出走表+競走馬";
+    entries[0].saveFolder = (base / "plain-file" / "ZypData").string();
+    entries[0].checked = true;
+    std::vector<std::string> messages;
+    FlatRateRunCallbacks cb;
+    cb.folderMissing = [&](const std::string& m) { messages.push_back(m); };
+    EXPECT_TRUE(FlatRateDownload(entries, FlatRateClient{}, true, cb).empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(
+        messages[0].starts_with("出走表+競走馬データの保存先フォルダがありません。\r\nフォルダを作成できません: "))
+        << messages[0];
+    EXPECT_NE(messages[0].find("（途中の名前がフォルダではありません）"), std::string::npos) << messages[0];
+    EXPECT_TRUE(entries[0].checked);
+    std::filesystem::remove_all(base);
+}
+
+// A configuration is an INI text; a portal's maintenance or error page is not.
+TEST(LooksLikeWebPage, TellsPagesFromConfigurations)
+{
+    const struct {
+        const char* text;
+        bool page;
+    } cases[] = {{"<!DOCTYPE html>\r\n<html><body>メンテナンス中</body></html>", true},
+                 {"\r\n  <html><head></head></html>", true},
+                 {"お知らせ\r\n<HTML><BODY>only later</BODY></HTML>", true},
+                 {"[SITE_DATA]\r\nURL=example\r\n", false},
+                 {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LooksLikeWebPage(c.text), c.page) << c.text;
 }
 
 // Nothing listens on port 1 of the loopback address, so a transfer there fails at once.

@@ -7,6 +7,8 @@
 
 #include "download/PayPerFileSession.h"
 
+#include <algorithm>
+
 namespace marovel::test {
 namespace {
 
@@ -113,8 +115,15 @@ TEST_P(PurchaseFaultTest, NoArchiveIsNeitherKeptNorLogged)
     const std::string name = rows.back().name;
     service_.setFault(c.fault, 4);
     std::vector<std::string> questions;
+    std::vector<int> attempts;
+    std::uint64_t mostReceived = 0;
     PurchaseCallbacks callbacks;
     callbacks.pause = [](auto) {};
+    callbacks.attempting = [&](int n) { attempts.push_back(n); };
+    callbacks.progress = [&](std::uint64_t got, std::uint64_t) {
+        mostReceived = std::max(mostReceived, got);
+        return true;
+    };
     callbacks.retryAgain = [&](const CatalogueEntry&, const std::string& q) {
         questions.push_back(q);
         return true;
@@ -131,6 +140,9 @@ TEST_P(PurchaseFaultTest, NoArchiveIsNeitherKeptNorLogged)
     EXPECT_NE(questions[0].find(c.reason), std::string::npos) << questions[0];
     EXPECT_TRUE(outcome.fetched.empty());
     EXPECT_TRUE(rows.back().checked);
+    // Each attempt is named, and none of the refused bodies counted as bytes of the file.
+    EXPECT_EQ(attempts, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(mostReceived, 0u);
     fs::remove(work_ / "settei.txt");
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
@@ -140,6 +152,18 @@ INSTANTIATE_TEST_SUITE_P(Faults, PurchaseFaultTest,
                                          PurchaseCase{"EmptyBody", "empty", "空でした"},
                                          PurchaseCase{"ServerError", "500", "HTTP 500"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The configuration's attempts are named one by one, and the membership check starts afresh.
+TEST_F(PayPerFileFaultTest, AttemptsAreNamedForTheConfigurationAndTheCheck)
+{
+    service_.setFault("500", 2, 0, "config");
+    std::vector<int> attempts;
+    const auto listed = PayPerFileLogInAndList(
+        {kProviderBiglobe, "member", "member-pass"}, service_.value("PayPerFile", "Config"), work_, work_ / "zyp",
+        settings(), [](auto) {}, {}, [&](int n) { attempts.push_back(n); });
+    ASSERT_TRUE(listed) << listed.error().message;
+    EXPECT_EQ(attempts, (std::vector<int>{1, 2, 3, 1}));
+}
 
 TEST_F(PayPerFileFaultTest, ACancelEndsTheRunAtOnceWithoutRetries)
 {

@@ -113,6 +113,41 @@ TEST_F(FlatRateTransferTest, FollowsARedirectChainAndReadsABodyWithoutASize)
     }
 }
 
+// A body the transfer will not keep fills no gauge: an error page, a redirect's own page or a page
+// where an archive belongs is reported as nothing received, while a kept body counts in full.
+TEST_F(FlatRateTransferTest, OnlyAKeptBodyCountsAsProgress)
+{
+    const std::string archive = "uq3_hb" + service_.day() + ".lzh";
+    const struct {
+        const char* path;
+        std::string target;
+        bool kept;
+    } cases[] = {{"/fault/500", "earlier.lzh", false},
+                 {"/fault/status/302", "earlier.lzh", false},
+                 {"/fault/status/404", "earlier.lzh", false},
+                 {"/fault/html", archive, false},
+                 {"/fault/redirect/3/blob/3000", "file.bin", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;
+        const auto result = client().FetchToFile(service_.http() + c.path, work_ / c.target,
+                                                 [&](std::uint64_t got, std::uint64_t size) {
+                                                     reports.emplace_back(got, size);
+                                                     return true;
+                                                 });
+        EXPECT_EQ(static_cast<bool>(result), c.kept);
+        ASSERT_FALSE(reports.empty());
+        if (c.kept) {
+            EXPECT_EQ(reports.back(), std::make_pair(std::uint64_t(3000), std::uint64_t(3000)));
+            for (const auto& [got, size] : reports)
+                EXPECT_LE(got, 3000u); // the redirects' pages are not counted
+        } else {
+            for (const auto& [got, size] : reports)
+                EXPECT_EQ(got, 0u);
+        }
+    }
+}
+
 TEST_F(FlatRateTransferTest, AHungServerEndsAfterTheIdleTimeout)
 {
     auto options = service_.options();

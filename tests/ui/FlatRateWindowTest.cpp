@@ -9,6 +9,7 @@
 
 #include "ui/uniFraDownload.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -149,6 +150,20 @@ private slots:
             QCOMPARE(prompter_.informations.size(), 1);
             QVERIFY(d->isVisible());
         }
+
+        // The next run starts clean and counts only its own files: the earlier cross goes, and
+        // a run without failure adds no count.
+        d->setTicked(1, true);
+        QSignalSpy ended(d.get(), &TfraDownload::downloadFinished);
+        d->btnDownloadClick();
+        QCOMPARE(child<QLabel>(*d, "lblSetsumei")->text(), u" ダウンロード中です。しばらくお待ちください。"_qs);
+        QCOMPARE(d->resultOf(0), std::nullopt);
+        QVERIFY(child<QTableWidget>(*d, "grid1")->item(0, 4)->data(Qt::DecorationRole).isNull());
+        QVERIFY(ended.wait(60000));
+        QCOMPARE(d->resultOf(0), std::nullopt);
+        QCOMPARE(d->resultOf(1), std::optional(FetchResult::Fetched));
+        QCOMPARE(child<QLabel>(*d, "lblSetsumei")->text(),
+                 u" ダウンロードが完了しました。「データを読み込む」ボタンを押してください。"_qs);
     }
 
     // With gOverwrite off a file already there is not fetched again: 既 and not in lstSuccess, so
@@ -251,6 +266,21 @@ private slots:
         QCOMPARE(emptyRuns, 1);
     }
 
+    // A maintenance page in place of the configuration: the empty-catalogue text stays and the
+    // label adds that the server answered with a page.
+    void pageInPlaceOfTheConfiguration()
+    {
+        service_->setFault("html", 1, 0, "config");
+        auto d = openWindow();
+        QVERIFY(d);
+        QCOMPARE(child<QTableWidget>(*d, "grid1")->rowCount(), 0);
+        QCOMPARE(
+            child<QLabel>(*d, "lblSetsumei")->text(),
+            u" 現在ダウンロード可能な最新データはありません(過去データを検索するにはオプションの変更が必要です)。\n"
+            u" サーバーが設定ファイルの代わりにWebページを返しました。時間をおいて再度お試しください。"_qs);
+        QVERIFY(!enabled(*d, "btnCheckAll"));
+    }
+
     // The new mark is drawn after the file name, not before it.
     void newMarkFollowsTheName()
     {
@@ -287,6 +317,17 @@ private slots:
         QVERIFY(d->busy());
         QVERIFY(enabled(*d, "btnStop"));
         QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>(*d, "staTransfer")->text().startsWith(u"サーバーの応答を待っています"_qs), 10000);
+        // The gauges keep their places whatever the transfer text says.
+        auto* bar1 = child<QProgressBar>(*d, "bar1");
+        auto* bar2 = child<QProgressBar>(*d, "bar2");
+        const QList<QRect> gauges{bar1->geometry(), bar2->geometry()};
+        for (const QString& text :
+             {u"1 バイト受信"_qs, u"2回目を試しています：サーバーの応答を待っています（120秒）"_qs,
+              u"123,456,789 / 123,456,789 バイト受信"_qs}) {
+            child<QLabel>(*d, "staTransfer")->setText(text);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE((QList<QRect>{bar1->geometry(), bar2->geometry()}), gauges);
+        }
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(child<QPushButton>(*d, "btnStop"), Qt::LeftButton);
@@ -295,6 +336,7 @@ private slots:
         QCOMPARE(d->resultOf(0), std::nullopt);
         QCOMPARE(child<QLabel>(*d, "lblSetsumei")->text(), u" ダウンロードを中止しました。"_qs);
         QVERIFY(child<QLabel>(*d, "staTransfer")->text().isEmpty());
+        QCOMPARE((QList<QRect>{bar1->geometry(), bar2->geometry()}), gauges);
         QVERIFY(!enabled(*d, "btnStop"));
         QVERIFY(enabled(*d, "btnDownload"));  // the row is still ticked
         QVERIFY(prompter_.errors.isEmpty());

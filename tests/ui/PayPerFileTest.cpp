@@ -7,6 +7,7 @@
 #include "ServiceProcess.h"
 #include "UiTestSupport.h"
 
+#include "ui/WindowWorker.h"
 #include "ui/uniDownload.h"
 #include "ui/uniNinsyo.h"
 
@@ -26,6 +27,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <thread>
 
 using namespace marovel;
 using namespace marovel::test;
@@ -295,11 +299,13 @@ private slots:
         int gaugeAtQuestion = -1;
         int gaugeHighest = 0;
         TfrmDownload* window = nullptr;
+        QString transferAtQuestion = u"unset"_qs;
         prompter_.whenAsked = [&](const QString& question) {
             if (!window || !question.contains(u"再度ダウンロード"_qs))
                 return;
             atQuestion = rowNames(*window);
             gaugeAtQuestion = child<QProgressBar>(*window, "Gauge1")->value();
+            transferAtQuestion = child<QLabel>(*window, "lblTransfer")->text();
             prompter_.answer = RecordingPrompter::Answer::No;
         };
         logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
@@ -317,8 +323,168 @@ private slots:
         const QString j = u"j"_qs + day + u".lzh"_qs;
         QCOMPARE(atQuestion, (QStringList{u"hb"_qs + day + u".lzh"_qs, u"hz"_qs + day + u".lzh"_qs}));
         QCOMPARE(gaugeAtQuestion, 0);
+        // No byte count or waiting time of the failed attempts stands beside the question.
+        QCOMPARE(transferAtQuestion, QString());
         QVERIFY(prompter_.errors.isEmpty());  // No to the question ends the run quietly
         QVERIFY(QFile::exists(ticketFolder() + u"/"_qs + j));
+    }
+
+    // No control moves while files are bought: the window keeps its size and OK, キャンセル/中止 and
+    // the gauge keep their places while the file name, the byte count and the waiting time grow.
+    void nothingMovesWhileBuying()
+    {
+        QString shot;
+        logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
+            auto* ok = child<QPushButton>(d, "btnOK");
+            auto* cancel = child<QPushButton>(d, "btnCancel");
+            auto* gauge = child<QProgressBar>(d, "Gauge1");
+            auto* transfer = child<QLabel>(d, "lblTransfer");
+            const auto places = [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                return QList<QRect>{d.geometry(), ok->geometry(), cancel->geometry(), gauge->geometry(),
+                                    transfer->geometry()};
+            };
+            d.setTicked(2, true);
+            const QList<QRect> before = places();
+            service_->setFault("hang", 3);
+            QSignalSpy ended(&d, &TfrmDownload::purchaseEnded);
+            d.btnOKClick();
+            QCOMPARE(cancel->text(), u"中止(&C)"_qs);
+            QCOMPARE(places(), before);
+            QTRY_VERIFY_WITH_TIMEOUT(transfer->text().startsWith(u"サーバーの応答を待っています"_qs), 10000);
+            QVERIFY(!child<QLabel>(d, "lblDownFile")->text().isEmpty());
+            QCOMPARE(places(), before);
+            // The longest texts a run can show.
+            transfer->setText(u"3回目を試しています：サーバーの応答を待っています（120秒）"_qs);
+            child<QLabel>(d, "lblDownFile")->setText(QString(60, u'ｈ') + u".lzhをダウンロード中..."_qs);
+            QCOMPARE(places(), before);
+            shot = screenshotPath(u"pay-per-file-buying"_qs);
+            QVERIFY(d.grab().save(shot));
+            d.cancelTransfer();
+            QVERIFY(ended.wait(10000));
+            QCOMPARE(cancel->text(), u"キャンセル(&C)"_qs);
+            QCOMPARE(places(), before);
+        });
+        service_->setFault("500", 0);
+        qInfo("%s", qPrintable(shot));
+    }
+
+    // A save folder that cannot be made: the message says why, and nothing is bought.
+    void uncreatableFolderGivesTheReason()
+    {
+        QFile plain(box_->path(u"plain-file"_qs));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
+            child<QLineEdit>(d, "txtDir")->setText(box_->path(u"plain-file/zyp"_qs));
+            d.setTicked(0, true);
+            d.btnOKClick();
+            QVERIFY(!d.busy());
+        });
+        QCOMPARE(prompter_.errors.size(), 1);
+        QVERIFY2(prompter_.errors.front().startsWith(u"フォルダを作成できません: "_qs) &&
+                     prompter_.errors.front().endsWith(u"（途中の名前がフォルダではありません）"_qs),
+                 qPrintable(prompter_.errors.front()));
+        QVERIFY(!QFile::exists(QString::fromStdString((w_->folders().dataFolder / "kakin.log").string())));
+    }
+
+    // The log-in window shows that it waits for a silent server, and one close closes it.
+    void loginShowsTheWaitAndClosesAtOnce()
+    {
+        service_->setFault("hang", 1, 0, "config");
+        TfrmNinsyo login(*w_);
+        login.show();
+        child<QComboBox>(login, "cmbProvider")->setCurrentIndex(0);
+        child<QLineEdit>(login, "txtID")->setText(u"member"_qs);
+        child<QLineEdit>(login, "txtPass")->setText(u"member-pass"_qs);
+        login.btnOKClick();
+        QTRY_VERIFY_WITH_TIMEOUT(child<QLabel>(login, "lblWait")->text().startsWith(u"サーバーの応答を待っています"_qs),
+                                 10000);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(login.close());
+        QVERIFY(!login.isVisible());
+        QVERIFY(!login.busy());
+        QTRY_VERIFY_WITH_TIMEOUT(login.findChildren<TfrmDownload*>().isEmpty(), 10000);
+        qInfo("closed after %lld ms", static_cast<long long>(clock.elapsed()));
+        QVERIFY(prompter_.errors.isEmpty());
+        service_->setFault("500", 0);
+    }
+
+    // The transfer text names the attempt after the first, and says nothing between attempts.
+    void transferTextNamesTheAttempt_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("attempt");
+        QTest::addColumn<qulonglong>("received");
+        QTest::addColumn<qulonglong>("announced");
+        QTest::addColumn<int>("quietMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first, bytes") << true << 1 << 1200ull << 3000ull << 0 << u"1,200 / 3,000 バイト受信"_qs;
+        QTest::newRow("second, silent") << true << 2 << 0ull << 0ull << 5200
+                                        << u"2回目を試しています：サーバーの応答を待っています（5秒）"_qs;
+        QTest::newRow("third, no size") << true << 3 << 10ull << 0ull << 0 << u"3回目を試しています：10 バイト受信"_qs;
+        QTest::newRow("between attempts") << false << 2 << 0ull << 0ull << 9000 << QString();
+    }
+    void transferTextNamesTheAttempt()
+    {
+        QFETCH(bool, running);
+        QFETCH(int, attempt);
+        QFETCH(qulonglong, received);
+        QFETCH(qulonglong, announced);
+        QFETCH(int, quietMs);
+        QFETCH(QString, text);
+        ui::TransferState state;
+        state.running = running;
+        state.attempt = attempt;
+        state.received = received;
+        state.announced = announced;
+        state.quiet = std::chrono::milliseconds(quietMs);
+        QCOMPARE(ui::transferStateText(state), text);
+    }
+
+    // Each attempt starts the bytes and the waiting time afresh; a pause or a question between
+    // attempts shows no transfer.
+    void attemptsStartAfresh()
+    {
+        QObject window;
+        auto* worker = new ui::WindowWorker(&window);
+        std::atomic<int> step{0};
+        // The job waits for the test's steps, ten seconds at most.
+        const auto waitFor = [&](int s) {
+            for (int i = 0; i < 2000 && step.load() < s; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        const TransferProgress progress = worker->progress();
+        QVERIFY(worker->start([&, progress] {
+            worker->beginAttempt(1);
+            progress(700, 1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            step = 1;
+            waitFor(2);
+            worker->pause(std::chrono::milliseconds(60000)); // ended by the test's cancel
+            worker->beginAttempt(2);
+            step = 3;
+            waitFor(4);
+        }));
+        QTRY_COMPARE(step.load(), 1);
+        ui::TransferState first = worker->transferState();
+        QVERIFY(first.running);
+        QCOMPARE(first.attempt, 1);
+        QCOMPARE(first.received, std::uint64_t(700));
+        QVERIFY(first.quiet >= std::chrono::milliseconds(350));
+        step = 2;
+        QTRY_VERIFY(!worker->transferState().running); // pausing
+        worker->cancel();
+        QTRY_COMPARE(step.load(), 3);
+        const ui::TransferState second = worker->transferState();
+        QVERIFY(second.running);
+        QCOMPARE(second.attempt, 2);
+        QCOMPARE(second.received, std::uint64_t(0));
+        QCOMPARE(second.announced, std::uint64_t(0));
+        QVERIFY(second.quiet < first.quiet);
+        step = 4;
+        worker->stop();
     }
 
     // The kind column shows the whole kind text.

@@ -55,12 +55,13 @@ public:
     bool running() const { return !deployment_.isEmpty() && ini_.hasSection("LocalService"); }
     std::string day() const { return ini_.value("LocalService", "Day").value_or(""); }
 
-    // After `after` good answers, the next count answers of the file servers fail with mode.
-    void setFault(const std::string& mode, int count, int after = 0) const
+    // After `after` good answers, the next count answers of the file servers (where "files"), the
+    // membership check ("check") or the configurations ("config") fail with mode.
+    void setFault(const std::string& mode, int count, int after = 0, const std::string& where = "files") const
     {
         HttpRequest req;
         req.address = ini_.value("LocalService", "Http").value_or("") + "/_control/fault?mode=" + mode +
-                      "&count=" + std::to_string(count) + "&after=" + std::to_string(after);
+                      "&count=" + std::to_string(count) + "&after=" + std::to_string(after) + "&where=" + where;
         req.proxy = ProxySettings{};
         std::string body;
         HttpFetchText(req, body);
