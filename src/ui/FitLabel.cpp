@@ -46,7 +46,8 @@ TElideLabel::TElideLabel(QWidget* parent) : QLabel(parent)
 
 QSize TElideLabel::sizeHint() const
 {
-    return {0, fontMetrics().height()};
+    // Only a width the window gave it counts, never the text's.
+    return {minimumWidth(), fontMetrics().height()};
 }
 
 QSize TElideLabel::minimumSizeHint() const

@@ -118,6 +118,7 @@ TfraDownload::TfraDownload(DownloadHost& host, QWidget* owner, const QString& pr
     staTransfer = new TElideLabel(status);
     staTransfer->setObjectName(u"staTransfer"_qs);
     staTransfer->setFixedWidth(250);
+    staTransfer->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bar1 = new QProgressBar(status);
     bar1->setObjectName(u"bar1"_qs);
     bar1->setRange(0, 100);

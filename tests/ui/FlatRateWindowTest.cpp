@@ -327,7 +327,10 @@ private slots:
             child<QLabel>(*d, "staTransfer")->setText(text);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCOMPARE((QList<QRect>{bar1->geometry(), bar2->geometry()}), gauges);
+            // The text has a place of its own, left of the gauges.
+            QVERIFY(child<QLabel>(*d, "staTransfer")->geometry().right() < bar1->geometry().left());
         }
+        QVERIFY(d->grab().save(screenshotPath(u"flat-rate-waiting"_qs)));
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(child<QPushButton>(*d, "btnStop"), Qt::LeftButton);
