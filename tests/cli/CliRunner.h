@@ -3,6 +3,7 @@
 // Runs the built marovel-cli (through the shell on Linux, directly on Windows), standard output and
 // error going to out.txt and err.txt in a folder; gives the exit status. Shared by the whole-process tests.
 
+#include "common/TestPaths.h"
 #include "racedata/FileIo.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ namespace marovel::test {
 // The built program as Windows names it: a path of the build tree (Linux) is on Wine's Z: drive.
 inline std::string cliProgram()
 {
-    std::string path = MAROVEL_CLI_PATH;
+    std::string path = testCliPath();
     if (path.starts_with("/"))
         path = "Z:" + path;
     std::ranges::replace(path, '/', '\\');
@@ -155,7 +156,7 @@ inline std::string cliCommand(const std::string& args, const std::filesystem::pa
                               const std::string& input)
 {
     std::ofstream(dir / "in.txt", std::ios::binary) << input;
-    return environment + "\"" MAROVEL_CLI_PATH "\" " + args + " < \"" + (dir / "in.txt").string() + "\" > \"" +
+    return environment + "\"" + testCliPath() + "\" " + args + " < \"" + (dir / "in.txt").string() + "\" > \"" +
            (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
 }
 
