@@ -20,7 +20,9 @@ set(MAROVEL_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 # Files compiled alone (paths relative to the project): their file-local names clash with those of
 # another file of the same program.
 set(MAROVEL_UNITY_ALONE
-  tests/index/DevelopmentMapTest.cpp tests/export/PrintTitleTest.cpp tests/download/PayPerFileFaultTest.cpp
+  tests/index/DevelopmentMapTest.cpp tests/export/PrintTitleTest.cpp
+  # marovel::testing of RunnerFixture.h makes "testing::" ambiguous after "using namespace marovel".
+  tests/index/AnalyseRunnerTest.cpp tests/index/HorseDetailTest.cpp tests/index/PastRunCellTest.cpp tests/download/PayPerFileFaultTest.cpp
   tests/cli/HtmlCliTest.cpp tests/cli/BookCliTest.cpp
   src/cli/CmdMorning.cpp src/cli/CmdHorse.cpp
   src/ui/RacePrinter.cpp src/ui/DayBook.cpp src/ui/uniGraph.cpp src/ui/uniDownload.cpp src/app/OutputBook.cpp)
