@@ -11,15 +11,15 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
+#include <string_view>
 
 namespace marovel::cli {
 
 struct Context {
-    std::string dataDirOption; // --data-dir as given
+    std::string dataDirOption;      // --data-dir as given
     std::filesystem::path programFolder;
-    std::vector<std::string> arguments; // the command line as given, the program's name first
+    std::vector<std::string> arguments;  // the command line as given, the program's name first
     // The data folder: --data-dir, else MAROVEL_DATA_DIR, else the desktop program's own.
     std::filesystem::path dataDir() const;
 };
@@ -29,13 +29,11 @@ struct Failure {
     std::string message;
 };
 
-[[noreturn]] inline void failWith(const Error& e)
-{
-    throw Failure{e.message};
-}
+[[noreturn]] inline void failWith(const Error& e) { throw Failure{e.message}; }
 
 // Unwraps a result or ends the command with its message.
-template <class T> T orFail(Result<T> r)
+template <class T>
+T orFail(Result<T> r)
 {
     if (!r)
         failWith(r.error());
@@ -92,10 +90,10 @@ private:
     int last_ = -1;
 };
 
-} // namespace marovel::cli
+}  // namespace marovel::cli
 
 #define MAROVEL_CLI_CONCAT2(a, b) a##b
 #define MAROVEL_CLI_CONCAT(a, b) MAROVEL_CLI_CONCAT2(a, b)
 // __COUNTER__, not __LINE__: files compiled in one unity batch may register on the same line.
-#define MAROVEL_CLI_COMMAND(setup)                                                                                     \
+#define MAROVEL_CLI_COMMAND(setup) \
     static const bool MAROVEL_CLI_CONCAT(marovelCliCommand_, __COUNTER__) = ::marovel::cli::registerCommand(setup)
