@@ -25,7 +25,9 @@ set(MAROVEL_UNITY_ALONE
   tests/index/AnalyseRunnerTest.cpp tests/index/HorseDetailTest.cpp tests/index/PastRunCellTest.cpp tests/download/PayPerFileFaultTest.cpp
   tests/cli/HtmlCliTest.cpp tests/cli/BookCliTest.cpp
   src/cli/CmdMorning.cpp src/cli/CmdHorse.cpp
-  src/ui/RacePrinter.cpp src/ui/DayBook.cpp src/ui/uniGraph.cpp src/ui/uniDownload.cpp src/app/OutputBook.cpp)
+  src/ui/RacePrinter.cpp src/ui/DayBook.cpp src/ui/uniGraph.cpp src/ui/uniDownload.cpp src/app/OutputBook.cpp
+  # Each defines its own qs() helper.
+  src/ui/uniFraDownload.cpp src/ui/uniOption.cpp src/ui/uniSeiseki.cpp src/ui/uniSyosai.cpp)
 function(marovel_unity target)
   if(NOT MAROVEL_UNITY)
     return()
