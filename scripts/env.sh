@@ -8,6 +8,12 @@ BUILD=${MAROVEL_BUILD_DIR:-$ROOT/build}
 # Paths relative to the clone in the compiler cache, so another clone or worktree (CI's among
 # them) reuses what this one compiled.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$ROOT} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+# Room for the three builds (Linux, sanitizers, Windows) of several clones: the default 5 GB would
+# evict one clone's objects while another builds.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# Built things kept outside the clone (the Windows libraries), shared by every clone and CI on this
+# machine.
+export MAROVEL_CACHE=${MAROVEL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/marovel}
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -94,5 +94,6 @@ private:
 
 #define MAROVEL_CLI_CONCAT2(a, b) a##b
 #define MAROVEL_CLI_CONCAT(a, b) MAROVEL_CLI_CONCAT2(a, b)
+// __COUNTER__, not __LINE__: files compiled in one unity batch may register on the same line.
 #define MAROVEL_CLI_COMMAND(setup) \
-    static const bool MAROVEL_CLI_CONCAT(marovelCliCommand_, __LINE__) = ::marovel::cli::registerCommand(setup)
+    static const bool MAROVEL_CLI_CONCAT(marovelCliCommand_, __COUNTER__) = ::marovel::cli::registerCommand(setup)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Runs the built marovel-cli through the shell, standard output and error going to out.txt and
-// err.txt in a folder; gives the exit status. Shared by the whole-process tests.
+// Runs the built marovel-cli (through the shell on Linux, directly on Windows), standard output and
+// error going to out.txt and err.txt in a folder; gives the exit status. Shared by the whole-process tests.
 
+#include "common/TestPaths.h"
 #include "racedata/FileIo.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #else
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,15 +30,15 @@ namespace marovel::test {
 // The built program as Windows names it: a path of the build tree (Linux) is on Wine's Z: drive.
 inline std::string cliProgram()
 {
-    std::string path = MAROVEL_CLI_PATH;
+    std::string path = testCliPath();
     if (path.starts_with("/"))
         path = "Z:" + path;
     std::ranges::replace(path, '/', '\\');
     return path;
 }
 
-// The tests write their command lines for sh; cmd.exe and the C runtime know only double quotes,
-// so a single-quoted word becomes a double-quoted one.
+// The tests write their command lines for sh; the Windows command-line parser knows only double
+// quotes, so a single-quoted word becomes a double-quoted one.
 inline std::string doubleQuoted(const std::string& args)
 {
     std::string out;
@@ -55,7 +57,10 @@ inline std::string doubleQuoted(const std::string& args)
 }
 
 // A UTF-8 text as the wide text of the Windows calls.
-inline std::wstring wideText(const std::string& utf8) { return pathFromUtf8(utf8).wstring(); }
+inline std::wstring wideText(const std::string& utf8)
+{
+    return pathFromUtf8(utf8).wstring();
+}
 
 // The assignments of an environment text ("A=x B=\"y z\" "), each name with its value.
 inline std::vector<std::pair<std::string, std::string>> assignments(const std::string& environment)
@@ -85,31 +90,15 @@ inline std::vector<std::pair<std::string, std::string>> assignments(const std::s
 }
 #endif
 
-// environment: assignments put before the command, e.g. "MAROVEL_DATA_DIR=/tmp/x ". Standard input
-// is the given text.
-inline std::string cliCommand(const std::string& args, const std::filesystem::path& dir, const std::string& environment,
-                              const std::string& input)
-{
-    std::ofstream(dir / "in.txt", std::ios::binary) << input;
 #ifdef _WIN32
-    // cmd.exe takes off the first and the last quote of the whole line: the extra pair keeps the
-    // program's own quotes.
-    (void)environment;
-    return "\"\"" + cliProgram() + "\" " + doubleQuoted(args) + " < \"" + utf8Name(dir / "in.txt") + "\" > \"" +
-           utf8Name(dir / "out.txt") + "\" 2> \"" + utf8Name(dir / "err.txt") + "\"\"";
-#else
-    return environment + "\"" MAROVEL_CLI_PATH "\" " + args + " < \"" + (dir / "in.txt").string() + "\" > \"" +
-           (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
-#endif
-}
-
+// Starts the program itself, not through cmd.exe: under load Wine's cmd.exe now and then answered
+// 9009 (command not found) for a program that was there, failing a test for no fault of its own.
+// The environment's assignments go into this process's environment for the one run, which the
+// program inherits; standard input, output and error are files of the folder.
 inline int runCli(const std::string& args, const std::filesystem::path& dir, const std::string& environment = {},
                   const std::string& input = {})
 {
-    const std::string command = cliCommand(args, dir, environment, input);
-#ifdef _WIN32
-    // The assignments go into this process's environment for the one run (cmd.exe has no
-    // "NAME=value command"), the command through the wide call so that Japanese paths survive.
+    std::ofstream(dir / "in.txt", std::ios::binary) << input;
     std::vector<std::pair<std::wstring, std::wstring>> previous;
     for (const auto& [name, value] : assignments(environment)) {
         const std::wstring wideName = wideText(name);
@@ -117,19 +106,67 @@ inline int runCli(const std::string& args, const std::filesystem::path& dir, con
         previous.emplace_back(wideName, old ? old : L"");
         _wputenv_s(wideName.c_str(), wideText(value).c_str());
     }
-    int status = _wsystem(wideText(command).c_str());
-    // -1: cmd.exe itself did not start (the program never ran); Wine now and then fails a start
-    // under load, so one more try.
-    if (status == -1)
-        status = _wsystem(wideText(command).c_str());
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const auto open = [&](const char* name, bool write) {
+        return CreateFileW((dir / name).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = open("in.txt", false);
+    startup.hStdOutput = open("out.txt", true);
+    startup.hStdError = open("err.txt", true);
+    const std::wstring program = wideText(cliProgram());
+    std::wstring line = L"\"" + program + L"\" " + wideText(doubleQuoted(args));
+    PROCESS_INFORMATION process{};
+    DWORD startError = 0;
+    // A start that fails never ran the program, so it is safe to try again.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(100 * attempt);
+        started = CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                                 &process);
+        if (!started)
+            startError = GetLastError();
+    }
+    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
     for (const auto& [name, value] : previous)
         _wputenv_s(name.c_str(), value.c_str());
-    return status;
-#else
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+    if (!started) {
+        ADD_FAILURE() << "could not start " << cliProgram() << ": Windows error " << startError;
+        return -1;
+    }
+    CloseHandle(process.hThread);
+    DWORD status = 0;
+    if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process.hProcess, &status))
+        status = static_cast<DWORD>(-1);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
 }
+#else
+// environment: assignments put before the command, e.g. "MAROVEL_DATA_DIR=/tmp/x ". Standard input
+// is the given text.
+inline std::string cliCommand(const std::string& args, const std::filesystem::path& dir, const std::string& environment,
+                              const std::string& input)
+{
+    std::ofstream(dir / "in.txt", std::ios::binary) << input;
+    return environment + "\"" + testCliPath() + "\" " + args + " < \"" + (dir / "in.txt").string() + "\" > \"" +
+           (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() + "\"";
+}
+
+inline int runCli(const std::string& args, const std::filesystem::path& dir, const std::string& environment = {},
+                  const std::string& input = {})
+{
+    const int status = std::system(cliCommand(args, dir, environment, input).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
 
 inline long processId()
 {

@@ -5,6 +5,7 @@
 // deployment file it writes.
 
 #include "common/TempFolder.h"
+#include "common/TestPaths.h"
 #include "download/HttpClient.h"
 #include "index/IniFile.h"
 #include "racedata/FileIo.h"
@@ -52,9 +53,9 @@ public:
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         // The lifetime bounds the service even if this process dies without stopping it.
-        const std::string command = "\"" MAROVEL_SOURCE_DIR "/scripts/data-service\" --lifetime 600 --dir \"" +
-                                    folder_.string() + "\" --cli \"" MAROVEL_BINARY_DIR "/src/cli/marovel-cli\" 2> \"" +
-                                    (folder_ / "service.err").string() + "\"";
+        const std::string command = "\"" + testSourceDir() + "/scripts/data-service\" --lifetime 600 --dir \"" +
+                                    folder_.string() + "\" --cli \"" + testBinaryDir() +
+                                    "/src/cli/marovel-cli\" 2> \"" + (folder_ / "service.err").string() + "\"";
         pipe_ = popen(command.c_str(), "r");
         if (!pipe_)
             return;
