@@ -149,8 +149,12 @@ TEST_F(MorningCliTest, ASecondMorningBuysNothingAndStillImportsAndExports)
 TEST_F(MorningCliTest, ALimitBelowTheTotalBuysNothing)
 {
     EXPECT_EQ(morning("--max-yen 145 --date 2026-12-13"), 1);
-    EXPECT_EQ(read("err.txt").substr(read("err.txt").find('\n') + 1),
-              "購入するファイルの合計金額は146円(税込)で、上限の145円を超えるため購入しませんでした。\n");
+    // The failure is dated like every other line of a log.
+    EXPECT_TRUE(std::regex_match(
+        read("err.txt").substr(read("err.txt").find('\n') + 1),
+        std::regex("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                   "購入するファイルの合計金額は146円\\(税込\\)で、上限の145円を超えるため購入しませんでした。\n")))
+        << read("err.txt");
     EXPECT_FALSE(anythingFetched());
     EXPECT_FALSE(fs::exists(dir_ / "data" / "kakin.log"));
     EXPECT_FALSE(fs::exists(dir_ / "zyp"));
@@ -218,7 +222,8 @@ TEST_F(MorningCliTest, AnExportThatCannotBeWrittenLeavesTheOthersAsTheyWere)
                       "--index " + file("out/day.idx") + " --bulk " + file("missing/day.kmi")),
               1);
     // Found before the first yen, and the message names the target, not a temporary file.
-    EXPECT_NE(read("err.txt").find("ファイルを書き込めません: " + file("missing/day.kmi") + "（見つかりません）"),
+    EXPECT_NE(read("err.txt").find("ファイルを書き込めません: " + utf8Name(dir_ / "missing" / "day.kmi") +
+                                   "（見つかりません）"),
               std::string::npos)
         << read("err.txt");
     EXPECT_FALSE(anythingFetched());
@@ -324,8 +329,9 @@ TEST_F(MorningCliTest, EverythingIsCheckedBeforeTheFirstYen)
     // A charge log that cannot be opened for appending.
     fs::create_directories(dir_ / "data" / "kakin.log");
     EXPECT_EQ(morning("--max-yen 146 --date 2026-12-13", ""), 1);
-    EXPECT_NE(read("err.txt").find("ファイルを書き込めません: " + file("data/kakin.log") + "（フォルダです）"),
-              std::string::npos)
+    EXPECT_NE(
+        read("err.txt").find("ファイルを書き込めません: " + utf8Name(dir_ / "data" / "kakin.log") + "（フォルダです）"),
+        std::string::npos)
         << read("err.txt");
     nothingBought("log");
     fs::remove(dir_ / "data" / "kakin.log");
