@@ -32,7 +32,7 @@ void run(const PayPerFileArgs& args, const Context& ctx)
 {
     std::optional<InterruptGuard> interrupts;
     PayPerFileLogin login =
-        LogInForCommand({args.provider, args.user, args.passwordStdin, args.saveDir}, ctx, interrupts);
+        LogInForCommand({args.provider, args.user, args.passwordStdin, args.saveDir, !args.list}, ctx, interrupts);
     auto& listing = login.listing;
     std::cout << listing.memberText << '\n';
 
@@ -49,7 +49,7 @@ void run(const PayPerFileArgs& args, const Context& ctx)
             throw Failure{name + "は現在ダウンロードできるファイルにありません。"};
         it->checked = true;
     }
-    const auto question = PayPerFileConfirmation(PayPerFileTotal(listing.rows));
+    const auto question = PayPerFileConfirmation(orFail(PayPerFileTotal(listing.rows)));
     if (!args.yes)
         throw Failure{question}; // nothing is bought without --yes
     std::cerr << question << " (--yes)\n";
@@ -65,6 +65,7 @@ void run(const PayPerFileArgs& args, const Context& ctx)
     {
         ProgressBar importBar("展開");
         ImportProgress progress{[&importBar](int percent) { importBar.update(percent < 0 ? 100 : percent); }};
+        progress.folderLocked = login.lock.held(); // still held since the listing
         imported = orFail(ImportArchive(*outcome.lastFile, login.workFolder, day, progress));
     }
     if (!imported.historyNotice.empty())

@@ -12,7 +12,9 @@
 #include "racedata/ArchiveImport.h"
 #include "racedata/DataFolder.h"
 #include "racedata/FileIo.h"
+#include "racedata/WritableCheck.h"
 #include "racedata/LocalTime.h"
+#include "racedata/RaceDay.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,8 +25,9 @@
 
 // `morning`: the race morning in one unattended run. Logs in with the stored account, buys the
 // day's card and odds within the stated limit, imports the card and writes the named exports.
-// Nothing is bought without --max-yen; a failure stops the run with its message and leaves the
-// race day and the export files as they were.
+// Nothing is bought without --max-yen; everything that can be checked is checked before the first
+// yen, and a failure stops the run with its message and leaves the race day and the export files
+// as they were.
 
 namespace marovel::cli {
 namespace {
@@ -35,7 +38,7 @@ constexpr int kNothingBoughtStatus = 3;
 
 struct MorningArgs {
     PayPerFileLoginArgs login;
-    long long maxYen = 0;
+    std::string maxYen;
     std::string date;
     std::string index;
     std::string bulk;
@@ -43,20 +46,26 @@ struct MorningArgs {
     bool force = false;
 };
 
-// Progress for a person at a terminal, or dated lines for a log file or the journal.
+// Progress for a person at a terminal, or dated lines for a log file or the journal: there every
+// line of a message gets the date, and none holds a CR (the journal shows such a line as a blob).
 class MorningLog {
 public:
     MorningLog() : terminal_(StandardErrorIsTerminal()) {}
     void line(const std::string& text) const
     {
-        if (!terminal_) {
-            const std::tm t = LocalTimeNow();
-            char stamp[64];
-            std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900, t.tm_mon + 1,
-                          t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-            std::cerr << stamp;
+        for (const std::string_view piece : splitLines(text)) {
+            if (!terminal_) {
+                if (piece.empty())
+                    continue;
+                const std::tm t = LocalTimeNow();
+                char stamp[64];
+                std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d ", t.tm_year + 1900, t.tm_mon + 1,
+                              t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+                std::cerr << stamp;
+            }
+            std::cerr << piece << '\n';
         }
-        std::cerr << text << std::endl;
+        std::cerr.flush();
     }
 
 private:
@@ -115,8 +124,17 @@ std::vector<fs::path> expectedExports(const MorningArgs& args, const MorningDate
     return files;
 }
 
-// The exports are written beside their targets first and put in place only when all of them
-// were written, so that a failure leaves every earlier export file as it was.
+// A failure of a staged write names the target, never the temporary file.
+Error namingTarget(Error e, const fs::path& target)
+{
+    if (e.code == ErrorCode::Io && e.message.starts_with(writeErrorMessage(fs::path())))
+        e.message = e.cause ? writeErrorMessage(target, e.cause) : writeErrorMessage(target);
+    return e;
+}
+
+// The exports are written beside their targets first. Putting them in place keeps a link to every
+// file replaced until the whole run has succeeded, so that a later failure (the import of the day)
+// brings the earlier files back; a kill in between leaves each target whole, old or new.
 class StagedExports {
 public:
     ~StagedExports()
@@ -124,6 +142,8 @@ public:
         std::error_code ignored;
         for (const auto& path : staging_)
             fs::remove_all(path, ignored);
+        for (const auto& [backup, target] : backups_)
+            fs::remove(backup, ignored);
     }
     fs::path stageFile(const fs::path& target)
     {
@@ -140,13 +160,13 @@ public:
         std::error_code ec;
         fs::create_directories(staging_.back(), ec);
         if (ec)
-            throw Failure{"フォルダを作成できません: " + utf8Name(staging_.back())};
+            throw Failure{writeErrorMessage(folder, ec)};
         return staging_.back();
     }
     void addMove(const fs::path& from, const fs::path& to) { moves_.push_back({from, to}); }
 
     // Refuses (nothing replaced) when a target exists with other bytes and force is off.
-    void commit(bool force, std::vector<fs::path>& written)
+    void checkTargets(bool force) const
     {
         for (const auto& [from, to] : moves_) {
             const auto bytes = readFile(from);
@@ -154,96 +174,162 @@ public:
                 failWith(bytes.error());
             checkOverwrite(to, *bytes, force);
         }
+    }
+
+    // Puts every export in place, or none of them.
+    void commit(std::vector<fs::path>& written)
+    {
         for (const auto& [from, to] : moves_) {
             std::error_code ec;
-            fs::rename(from, to, ec);
-            if (ec)
-                throw Failure{"ファイルを書き込めません: " + utf8Name(to)};
+            if (fs::exists(to, ec)) {
+                const fs::path backup = PartFileFor(to);
+                fs::create_hard_link(to, backup, ec);
+                if (ec) // a file system without links: a copy keeps the earlier bytes as well
+                    fs::copy_file(to, backup, ec);
+                if (ec) {
+                    rollBack();
+                    throw Failure{writeErrorMessage(to, ec)};
+                }
+                backups_.push_back({backup, to});
+            } else {
+                created_.push_back(to);
+            }
+            if (const auto moved = renameOver(from, to)) {
+                rollBack();
+                throw Failure{writeErrorMessage(to, moved)};
+            }
             written.push_back(to);
         }
+    }
+
+    // Brings back what commit replaced: the earlier files, and no file where there was none.
+    void rollBack()
+    {
+        std::error_code ignored;
+        for (const auto& [backup, target] : backups_)
+            renameOver(backup, target);
+        backups_.clear();
+        for (const auto& target : created_)
+            fs::remove(target, ignored);
+        created_.clear();
     }
 
 private:
     std::vector<fs::path> staging_;
     std::vector<std::pair<fs::path, fs::path>> moves_;
+    std::vector<std::pair<fs::path, fs::path>> backups_; // backup, target
+    std::vector<fs::path> created_;
 };
 
-void reportWalkMessages(const RaceDayData& day, const BatchOutcome& outcome)
+// A copy of the data folder's race day that the card is imported into first, so that the day
+// and the exports are known whole before the data folder is touched.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const fs::path& dataFolder) : path_(PartFileFor(dataFolder / "morning"))
+    {
+        std::error_code ec;
+        fs::create_directories(path_, ec);
+        if (ec)
+            throw Failure{writeErrorMessage(dataFolder, ec)};
+        for (const std::string_view name : {RaceFileName, EntryFileName, HorseFileName, OddsFileName}) {
+            const fs::path from = dataFolder / std::string(name);
+            if (fs::exists(from, ec))
+                fs::copy_file(from, path_ / std::string(name), ec);
+            if (ec)
+                throw Failure{readErrorMessage(from, ec)};
+        }
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void reportWalkMessages(const RaceDayData& day, const BatchOutcome& outcome, const MorningLog& log)
 {
     for (const RaceMessage& m : outcome.raceMessages)
-        std::cerr << RaceLabel(day.races[static_cast<std::size_t>(m.race)]) << ": " << m.message << '\n';
+        log.line(RaceLabel(day.races[static_cast<std::size_t>(m.race)]) + ": " + m.message);
 }
 
-std::vector<fs::path> writeExports(const MorningArgs& args, const MorningPlan& plan, const RaceDayData& day,
-                                   const fs::path& dataFolder, const MorningLog& log)
+// Writes the exports of day beside their targets (the data folder's course tables serve the walk).
+void stageExports(StagedExports& staged, const MorningArgs& args, const MorningPlan& plan, const RaceDayData& day,
+                  const fs::path& dataFolder, const MorningLog& log)
 {
-    // Nothing may commit a new race day while the exports read the folder's course tables.
-    const FolderLock lock = orFail(OpenDataFolder(dataFolder));
     const RaceModes modes = modesForRun(false, false);
-    StagedExports staged;
     bool reported = false;
-    const auto walk = [&](const char* label, auto&& write) {
+    const auto walk = [&](const char* label, const fs::path& target, auto&& write) {
         log.line(label);
         BatchOutcome outcome;
         {
             ProgressBar bar("export");
             BatchHooks hooks;
             hooks.progress = [&bar](int percent) { bar.update(percent); };
-            outcome = orFail(write(hooks));
+            auto written = write(hooks);
+            if (!written)
+                failWith(namingTarget(written.error(), target));
+            outcome = std::move(*written);
         }
         // Every walk meets the same races: their messages once.
         if (!reported)
-            reportWalkMessages(day, outcome);
+            reportWalkMessages(day, outcome, log);
         reported = true;
     };
     for (const MorningStep& step : plan.steps) {
         switch (step.kind) {
         case MorningStepKind::ExportIndex: {
-            const fs::path file = staged.stageFile(exportTarget(args.index, DayFileName(day, IndexFileExtension)));
-            walk("展開Ｐファイルを書き出しています...",
+            const fs::path target = exportTarget(args.index, DayFileName(day, IndexFileExtension));
+            const fs::path file = staged.stageFile(target);
+            walk("展開Ｐファイルを書き出しています...", target,
                  [&](const BatchHooks& hooks) { return ExportIndexFile(file, day, dataFolder, modes, hooks); });
             break;
         }
         case MorningStepKind::ExportBulk: {
-            const fs::path file = staged.stageFile(exportTarget(args.bulk, DayFileName(day, BulkFileExtension)));
-            walk("一括投票ファイルを書き出しています...",
+            const fs::path target = exportTarget(args.bulk, DayFileName(day, BulkFileExtension));
+            const fs::path file = staged.stageFile(target);
+            walk("一括投票ファイルを書き出しています...", target,
                  [&](const BatchHooks& hooks) { return ExportBulkFile(file, day, dataFolder, modes, hooks); });
             break;
         }
         case MorningStepKind::ExportHtml: {
-            const fs::path folder = staged.stageFolder(pathFromUtf8(args.html));
-            walk("HTMLページを書き出しています...",
+            const fs::path target = pathFromUtf8(args.html);
+            const fs::path folder = staged.stageFolder(target);
+            walk("HTMLページを書き出しています...", target,
                  [&](const BatchHooks& hooks) { return ExportNewsletterPages(folder, day, dataFolder, modes, hooks); });
             for (const fs::path& page : NewsletterFiles(folder, day))
-                staged.addMove(page, pathFromUtf8(args.html) / page.filename());
+                staged.addMove(page, target / page.filename());
             break;
         }
         default:
             break;
         }
     }
-    std::vector<fs::path> written;
-    staged.commit(args.force, written);
-    return written;
 }
 
 // Returns whether anything was bought.
-bool run(const MorningArgs& args, const Context& ctx)
+bool run(const MorningArgs& args, const Context& ctx, const MorningLog& log)
 {
-    const MorningLog log;
     const MorningDate date = args.date.empty() ? today() : *ParseMorningDate(args.date);
     const fs::path dataFolder = ctx.dataDir();
-    // A data folder held by another import: wait for it as the import would, and fail before
-    // anything is bought.
-    orFail(OpenDataFolder(dataFolder));
+    // Every export can be written where it goes: a missing folder fails here, not after paying.
+    for (const fs::path& file : expectedExports(args, date))
+        orFail(checkWritable(file));
 
+    // From here to the end the data folder is locked: a second morning, a purchase on the command
+    // line or in the window, and an import wait for it (three seconds) and fail before paying.
     std::optional<InterruptGuard> interrupts;
     PayPerFileLogin login = LogInForCommand(args.login, ctx, interrupts);
+    // Stage folders that a killed morning left in the data folder.
+    RemoveStalePartFiles(dataFolder);
     log.line(login.listing.memberText);
 
     MorningRequest request;
     request.date = date;
-    request.maxYen = args.maxYen;
+    request.maxYen = *ParseYenLimit(args.maxYen);
     request.index = !args.index.empty();
     request.bulk = !args.bulk.empty();
     request.html = !args.html.empty();
@@ -252,6 +338,7 @@ bool run(const MorningArgs& args, const Context& ctx)
     if (plan.buysNothing()) {
         log.line("新しく購入するファイルはありません。");
     } else {
+        // The new bytes are not known before the purchase: any file in the way needs --force.
         for (const fs::path& file : expectedExports(args, date))
             checkOverwrite(file, args.force);
         log.line("購入するファイルの合計金額は" + std::to_string(plan.total) + "円(税込)です。");
@@ -262,29 +349,49 @@ bool run(const MorningArgs& args, const Context& ctx)
     }
     if (!plan.oddsName)
         log.line(date.text() + "の予想オッズはありません。出馬表だけを読み込みます。");
-    // The import is safe against a kill at any moment; from here on an interrupt ends the process.
+    // Nothing below leaves a half state behind a kill; from here on an interrupt ends the process.
     interrupts.reset();
 
     const auto files = filesIn(login.saveFolder);
     const fs::path card = login.saveFolder / plan.cardName;
     const fs::path archive = fs::exists(card) || !files.contains(plan.cardName) ? card : files.at(plan.cardName);
     log.line(plan.cardName + "を読み込んでいます...");
-    RaceDayData day;
-    ImportResult imported;
-    {
-        ProgressBar bar("展開");
-        ImportProgress progress{[&bar](int percent) { bar.update(percent < 0 ? 100 : percent); }};
-        imported = orFail(ImportArchive(archive, dataFolder, day, progress));
-    }
-    if (!imported.historyNotice.empty())
-        std::cerr << imported.historyNotice << '\n';
-    if (const std::string dropped = DroppedLinesMessage(day); imported.raceDayLoaded && !dropped.empty())
-        std::cerr << dropped << '\n';
-    if (!imported.hasRaces)
-        throw Failure{"データフォルダ「" + utf8Name(dataFolder) + "」にレースデータがありません。"};
-    std::cout << day.raceCount << '\n';
 
-    for (const fs::path& file : writeExports(args, plan, day, dataFolder, log))
+    // The day and the exports are made aside first; the data folder and the export files change
+    // only when all of them are ready, and together.
+    StagedExports staged;
+    {
+        const ScratchFolder scratch(dataFolder);
+        RaceDayData day;
+        ImportResult imported;
+        {
+            ProgressBar bar("展開");
+            ImportProgress progress{[&bar](int percent) { bar.update(percent < 0 ? 100 : percent); }};
+            progress.keepInHistory = false;
+            imported = orFail(ImportArchive(archive, scratch.path(), day, progress));
+        }
+        if (!imported.hasRaces)
+            throw Failure{"データフォルダ「" + utf8Name(dataFolder) + "」にレースデータがありません。"};
+        stageExports(staged, args, plan, day, dataFolder, log);
+    }
+    staged.checkTargets(args.force);
+
+    std::vector<fs::path> written;
+    staged.commit(written);
+    RaceDayData day;
+    ImportProgress progress;
+    progress.folderLocked = login.lock.held();
+    auto imported = ImportArchive(archive, dataFolder, day, progress);
+    if (!imported) {
+        staged.rollBack();
+        failWith(imported.error());
+    }
+    if (!imported->historyNotice.empty())
+        log.line(imported->historyNotice);
+    if (const std::string dropped = DroppedLinesMessage(day); imported->raceDayLoaded && !dropped.empty())
+        log.line(dropped);
+    std::cout << day.raceCount << '\n';
+    for (const fs::path& file : written)
         std::cout << utf8Name(file) << '\n';
     log.line("完了しました。");
     return !plan.buysNothing();
@@ -304,7 +411,13 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
                   "read the password from the first line of standard input (else the stored one)");
     cmd->add_option("--max-yen", args->maxYen, "spend at most this many yen (tax included); over it nothing is bought")
         ->required()
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return ParseYenLimit(text)
+                           ? std::string()
+                           : "a whole number of yen in decimal digits, from 0 to " + std::to_string(kMaxYenLimit);
+            },
+            "YEN"));
     cmd->add_option("--date", args->date, "race day YYYY-MM-DD (default: today)")
         ->check(CLI::Validator(
             [](const std::string& text) { return ParseMorningDate(text) ? std::string() : "not a date YYYY-MM-DD"; },
@@ -316,10 +429,23 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
     cmd->add_option("--html", args->html, "write the newsletter pages into this folder")->check(ExistingUtf8Folder);
     cmd->add_flag("--force", args->force, "replace export files that hold something else");
     cmd->callback([args, &ctx] {
-        if (!run(*args, ctx)) {
+        const MorningLog log;
+        bool bought = false;
+        try {
+            bought = run(*args, ctx, log);
+        } catch (const Failure& failure) {
+            // Dated like every other line, so that a log shows why the run failed.
             std::cout.flush();
-            std::exit(kNothingBoughtStatus);
+            log.line(failure.message);
+            std::exit(1);
+        } catch (const std::exception& e) {
+            std::cout.flush();
+            log.line(e.what());
+            std::exit(1);
         }
+        std::cout.flush();
+        if (!bought)
+            std::exit(kNothingBoughtStatus);
     });
 });
 

@@ -4,6 +4,7 @@
 #include "cli/TransferInterrupt.h"
 #include "download/ChargeLog.h"
 #include "download/Deployment.h"
+#include "racedata/DataFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +46,8 @@ PayPerFileLogin LogInForCommand(const PayPerFileLoginArgs& args, const Context& 
     login.workFolder = ctx.dataDir();
     std::error_code ec;
     fs::create_directories(login.workFolder, ec);
+    if (args.forPurchase)
+        login.lock = orFail(OpenDataFolder(login.workFolder));
     login.saveFolder = PurchaseFolder(args.saveDir, stored, login.workFolder);
     const ConfigRemover remover{login.workFolder / kPayPerFileConfigName};
     login.listing =
@@ -56,27 +59,46 @@ PayPerFileLogin LogInForCommand(const PayPerFileLoginArgs& args, const Context& 
 PurchaseOutcome BuyTickedRows(PayPerFileLogin& login, const std::string& retryNote,
                               const std::function<void(const std::string&)>& line)
 {
-    std::unique_ptr<ProgressBar> bar;
-    PurchaseCallbacks callbacks;
-    callbacks.starting = [&bar, &line](const CatalogueEntry& row) {
-        bar.reset();
-        const std::string text = row.name + "をダウンロード中...";
-        if (line && !StandardErrorIsTerminal())
+    const auto say = [&line](const std::string& text) {
+        if (line)
             line(text);
-        bar = std::make_unique<ProgressBar>(text);
+        else
+            std::cerr << text << '\n';
     };
-    callbacks.progress = [&bar](std::uint64_t got, std::uint64_t size) {
-        if (bar && size > 0)
-            bar->update(static_cast<int>(std::min<std::uint64_t>(100, got * 100 / size)));
+    std::unique_ptr<ProgressBar> bar;
+    std::string label;
+    const auto finishBar = [&bar] {
+        if (bar)
+            bar->update(100);
+        bar.reset();
+    };
+    PurchaseCallbacks callbacks;
+    callbacks.starting = [&](const CatalogueEntry& row) {
+        // A file starts only after the one before it arrived whole.
+        finishBar();
+        label = row.name + "をダウンロード中...";
+        if (line && !StandardErrorIsTerminal())
+            line(label);
+        bar = std::make_unique<ProgressBar>(label);
+    };
+    callbacks.progress = [&bar, &label](std::uint64_t got, std::uint64_t size) {
+        if (!bar)
+            bar = std::make_unique<ProgressBar>(label);
+        // 100 % only once the file is known to be good: an error page arrives whole as well.
+        if (size > 0)
+            bar->update(static_cast<int>(std::min<std::uint64_t>(99, got * 100 / size)));
         return !Interrupted();
     };
     callbacks.pause = PauseUnlessInterrupted;
-    callbacks.retryAgain = [&retryNote](const CatalogueEntry&, const std::string& q) {
-        std::cerr << q << retryNote << '\n';
+    callbacks.retryAgain = [&](const CatalogueEntry&, const std::string& q) {
+        bar.reset(); // the question on a line of its own
+        say(q + retryNote);
         return true;
     };
     auto outcome = PayPerFilePurchase(login.listing.rows, login.account, login.listing.memberText, login.saveFolder,
                                       login.workFolder / kChargeLogName, login.settings, callbacks);
+    if (!outcome.error)
+        finishBar();
     bar.reset();
     return outcome;
 }
@@ -85,10 +107,15 @@ void ReportPurchase(const PurchaseOutcome& outcome)
 {
     for (const auto& file : outcome.fetched)
         std::cout << utf8Name(file) << '\n';
-    if (outcome.logError)
-        std::cerr << outcome.logError->message << '\n';
-    if (outcome.error)
+    std::cout.flush();
+    if (outcome.error && !outcome.logError)
         throw Failure{outcome.error->message};
+    if (outcome.logError) {
+        std::string text = UnloggedPurchasesMessage(outcome);
+        if (outcome.error)
+            text = outcome.error->message + "\r\n\r\n" + text;
+        throw Failure{text};
+    }
     if (Interrupted())
         throw Failure{kInterruptedMessage};
 }

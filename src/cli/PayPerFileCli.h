@@ -6,6 +6,7 @@
 #include "cli/CliCommon.h"
 #include "cli/TransferInterrupt.h"
 #include "download/PayPerFileSession.h"
+#include "racedata/FolderLock.h"
 
 #include <filesystem>
 #include <functional>
@@ -20,13 +21,17 @@ struct PayPerFileLogin {
     std::filesystem::path workFolder; // the data folder: settei.txt while listing, the charge log
     std::filesystem::path saveFolder;
     PayPerFileListing listing;
+    // The data folder's lock, held from the listing to the end of a purchase run so that a second
+    // buyer (another command or the window) waits and then fails before paying.
+    FolderLock lock;
 };
 
 struct PayPerFileLoginArgs {
     std::string provider;
     std::string user; // empty: the stored one
     bool passwordStdin = false;
-    std::string saveDir; // empty: the stored one, else DATA/ZYP
+    std::string saveDir;     // empty: the stored one, else DATA/ZYP
+    bool forPurchase = true; // take the data folder's lock before listing
 };
 
 // Logs in and lists as the login window does; settei.txt is gone again when this returns. Fails
@@ -41,8 +46,8 @@ PayPerFileLogin LogInForCommand(const PayPerFileLoginArgs& args, const Context& 
 PurchaseOutcome BuyTickedRows(PayPerFileLogin& login, const std::string& retryNote,
                               const std::function<void(const std::string&)>& line = {});
 
-// Prints the files fetched (standard output) and a charge log that could not be written (standard
-// error); fails (exit 1) when the purchase failed or was interrupted.
+// Prints the files fetched (standard output); fails (exit 1) when the purchase failed, was
+// interrupted or could not all be written to the charge log (naming the purchases not recorded).
 void ReportPurchase(const PurchaseOutcome& outcome);
 
 } // namespace marovel::cli

@@ -5,6 +5,7 @@
 
 #include "racedata/Error.h"
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -22,8 +23,36 @@ std::string ChargeLogUser(std::string_view memberText);
 std::string ChargeLogRecord(const std::tm& localTime, std::string_view fileName, std::string_view priceText,
                             std::string_view user, std::string_view provider);
 
-// Appends one record in CP932 with CR LF, creating the log when missing. A read-only log is left
-// alone without a message; any other failure is reported.
+// The log held open for appending from before the first purchase to after the last one, so that a
+// log that cannot be written stops a run before anything is paid.
+class ChargeLogFile {
+public:
+    ChargeLogFile() = default;
+    ~ChargeLogFile();
+    ChargeLogFile(ChargeLogFile&& other) noexcept;
+    ChargeLogFile& operator=(ChargeLogFile&& other) noexcept;
+    ChargeLogFile(const ChargeLogFile&) = delete;
+    ChargeLogFile& operator=(const ChargeLogFile&) = delete;
+
+    // Opens the log for appending, creating it when missing (and removing it again on closing when
+    // nothing was appended, so that a run that bought nothing leaves no empty log). A read-only log opens as one that
+    // keeps nothing (the member chose not to keep a log); any other failure names the log and
+    // the system's reason.
+    static Result<ChargeLogFile> open(const std::filesystem::path& logPath);
+
+    // Appends one record in CP932 with CR LF and flushes it at once.
+    Result<void> append(const std::tm& localTime, std::string_view fileName, std::string_view priceText,
+                        std::string_view user, std::string_view provider);
+
+private:
+    void close();
+    std::filesystem::path path_;
+    std::FILE* file_ = nullptr;
+    bool created_ = false; // opening made the file: it goes again when nothing was appended
+    bool appended_ = false;
+};
+
+// Opens, appends one record and closes, with the rules of ChargeLogFile.
 Result<void> AppendChargeLog(const std::filesystem::path& logPath, const std::tm& localTime, std::string_view fileName,
                              std::string_view priceText, std::string_view user, std::string_view provider);
 

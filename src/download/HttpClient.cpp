@@ -350,10 +350,17 @@ std::size_t RemoveStalePartFiles(const fs::path& folder)
         const auto owner = partFileOwner(utf8Name(it->path().filename()));
         std::error_code ignored;
         // The own process's files belong to transfers still running in it.
-        if (!owner || *owner == self || processIsRunning(*owner) || !it->is_regular_file(ignored))
+        if (!owner || *owner == self || processIsRunning(*owner))
             continue;
-        if (fs::remove(it->path(), ignored))
-            ++removed;
+        // A stage folder (an export's pages) goes whole; a link is removed, never followed.
+        const auto kind = it->symlink_status(ignored).type();
+        if (kind == fs::file_type::directory) {
+            if (fs::remove_all(it->path(), ignored) != static_cast<std::uintmax_t>(-1) && !ignored)
+                ++removed;
+        } else if (kind == fs::file_type::regular || kind == fs::file_type::symlink) {
+            if (fs::remove(it->path(), ignored))
+                ++removed;
+        }
     }
     return removed;
 }

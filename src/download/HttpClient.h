@@ -101,7 +101,8 @@ HttpResult HttpFetchFile(const HttpRequest& request, const std::filesystem::path
 
 // The temporary file of a transfer: "." + name + ".part" + process id + "_" + counter.
 std::filesystem::path PartFileFor(const std::filesystem::path& target);
-// Removes the part files in folder whose process no longer runs; returns how many.
+// Removes the part files and part folders (a stage folder of pages) in folder whose process no
+// longer runs; returns how many.
 std::size_t RemoveStalePartFiles(const std::filesystem::path& folder);
 
 // True when bytes begin like an LZH ("-lh?-" from the third byte) or a ZIP archive.

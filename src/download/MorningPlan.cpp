@@ -63,6 +63,19 @@ std::optional<MorningDate> ParseMorningDate(std::string_view text)
     return MorningDate{*y, *m, *d};
 }
 
+std::optional<long long> ParseYenLimit(std::string_view text)
+{
+    if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > kMaxYenLimit) // checked per digit: no text can overflow
+            return std::nullopt;
+    }
+    return value;
+}
+
 Result<MorningPlan> PlanMorning(const std::vector<CatalogueEntry>& offered, const std::vector<std::string>& localNames,
                                 const MorningRequest& request)
 {
@@ -107,7 +120,10 @@ Result<MorningPlan> PlanMorning(const std::vector<CatalogueEntry>& offered, cons
         row.checked = true;
         plan.purchases.push_back(std::move(row));
     }
-    plan.total = PayPerFileTotal(plan.purchases);
+    const auto total = PayPerFileTotal(plan.purchases);
+    if (!total)
+        return std::unexpected(total.error());
+    plan.total = *total;
     if (plan.total > request.maxYen)
         return fail(ErrorCode::Other, "購入するファイルの合計金額は" + std::to_string(plan.total) +
                                           "円(税込)で、上限の" + std::to_string(request.maxYen) +

@@ -28,6 +28,13 @@ struct MorningDate {
 // "YYYY-MM-DD", a real calendar date; anything else is nullopt.
 std::optional<MorningDate> ParseMorningDate(std::string_view text);
 
+// The highest --max-yen: far above any day's files, and a bound a person can read in a message.
+inline constexpr long long kMaxYenLimit = 100000000;
+
+// A spending limit as given on the command line: plain decimal digits (no sign, no space, no
+// "0x"; leading zeros are decimal), from 0 to kMaxYenLimit; anything else is nullopt.
+std::optional<long long> ParseYenLimit(std::string_view text);
+
 enum class MorningStepKind { Buy, Import, ExportIndex, ExportBulk, ExportHtml };
 
 struct MorningStep {
@@ -53,8 +60,9 @@ struct MorningPlan {
 };
 
 // offered: the pay-per-file list after the offer filter (catalogue order); localNames: the file
-// names found in the save folder. Fails without a card of the date on offer or present, and
-// when the total is over the limit (the message carries both).
+// names found in the save folder. Fails without a card of the date on offer or present, when a
+// price to pay is not a sane whole number, and when the total is over the limit (the message
+// carries both).
 Result<MorningPlan> PlanMorning(const std::vector<CatalogueEntry>& offered, const std::vector<std::string>& localNames,
                                 const MorningRequest& request);
 

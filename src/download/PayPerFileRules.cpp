@@ -2,7 +2,8 @@
 
 #include "download/uniModHttp.h"
 #include "racedata/Cp932.h"
-#include "racedata/ZypHen.h"
+
+#include <algorithm>
 
 namespace marovel {
 namespace {
@@ -39,12 +40,33 @@ bool IsPlainFileName(std::string_view name)
            name.find('\0') == std::string_view::npos;
 }
 
-long long PayPerFileTotal(const std::vector<CatalogueEntry>& rows)
+std::optional<long long> PayPerFilePrice(std::string_view priceText)
+{
+    // Seven digits at most before reading: no text can overflow, however long.
+    if (priceText.empty() || priceText.size() > 7 ||
+        !std::ranges::all_of(priceText, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    long long value = 0;
+    for (const char c : priceText)
+        value = value * 10 + (c - '0');
+    if (value > kMaxPayPerFilePrice)
+        return std::nullopt;
+    return value;
+}
+
+Result<long long> PayPerFileTotal(const std::vector<CatalogueEntry>& rows)
 {
     long long total = 0;
-    for (const auto& row : rows)
-        if (row.checked)
-            total += ZypHen::SafeInt(row.price);
+    for (const auto& row : rows) {
+        if (!row.checked)
+            continue;
+        const auto price = PayPerFilePrice(row.price);
+        if (!price)
+            return fail(ErrorCode::BadValue, row.name + "の価格「" + row.price + "円」は0円から" +
+                                                 std::to_string(kMaxPayPerFilePrice) +
+                                                 "円までの整数ではないため、購入しませんでした。");
+        total += *price;
+    }
     return total;
 }
 

@@ -4,6 +4,7 @@
 // may become local files, and the total the member is asked to confirm.
 
 #include "download/Catalogue.h"
+#include "racedata/Error.h"
 
 #include <optional>
 #include <string>
@@ -24,8 +25,19 @@ std::string MembershipText(std::string_view provider, std::string_view user, boo
 // save folder.
 bool IsPlainFileName(std::string_view name);
 
-// The sum of the ticked rows' prices.
-long long PayPerFileTotal(const std::vector<CatalogueEntry>& rows);
+// The highest tax-included price of one file that a purchase accepts. The service sells a race-day
+// file for about a hundred yen; a thousand times that is still a price a member could mean, while
+// anything above is a broken or hostile configuration. The sum of a whole list at this bound stays
+// far inside 32 bits, so no front end can wrap it.
+inline constexpr long long kMaxPayPerFilePrice = 100000;
+
+// A row's price text read strictly: decimal digits only, from 0 to kMaxPayPerFilePrice; anything
+// else (a sign, a space, an overlong number) is nullopt.
+std::optional<long long> PayPerFilePrice(std::string_view priceText);
+
+// The exact sum of the ticked rows' prices. Refuses the whole purchase, naming the file, when a
+// ticked row's price is not a whole number from 0 to kMaxPayPerFilePrice.
+Result<long long> PayPerFileTotal(const std::vector<CatalogueEntry>& rows);
 
 // "チェックされたファイルの合計金額は263円(税込)になります。\r\n\r\nダウンロードしてもよろしいですか？"
 std::string PayPerFileConfirmation(long long total);

@@ -4,6 +4,7 @@
 #include "index/IniFile.h"
 #include "racedata/Cp932.h"
 #include "racedata/FileIo.h"
+#include "racedata/WritableCheck.h"
 #include "racedata/LocalTime.h"
 #include "racedata/ZypHen.h"
 
@@ -105,6 +106,16 @@ Result<PayPerFileListing> PayPerFileLogInAndList(const PayPerFileAccount& accoun
     return listing;
 }
 
+std::string UnloggedPurchasesMessage(const PurchaseOutcome& outcome)
+{
+    if (!outcome.logError)
+        return {};
+    std::string names;
+    for (const auto& purchase : outcome.unlogged)
+        names += (names.empty() ? "" : "、") + purchase;
+    return WithReason("次の購入を課金ログに記録できませんでした: " + names, outcome.logError);
+}
+
 PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayPerFileAccount& account,
                                    const std::string& memberText, const fs::path& saveFolder, const fs::path& chargeLog,
                                    const PayPerFileSettings& settings, const PurchaseCallbacks& callbacks)
@@ -114,8 +125,41 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
         outcome.error = Error{ErrorCode::Other, "なんらかの理由でユーザーIDまたはパスワードが取得できませんでした。"};
         return outcome;
     }
+    // Everything that can stop the run is checked before the first file is paid for.
+    for (const auto& row : rows)
+        if (row.checked && !IsPlainFileName(row.name)) {
+            outcome.error = Error{ErrorCode::Io, row.name + "は保存できないファイル名です。"};
+            return outcome;
+        }
+    if (auto total = PayPerFileTotal(rows); !total) {
+        outcome.error = total.error();
+        return outcome;
+    }
+    for (const auto& row : rows) {
+        if (!row.checked)
+            continue;
+        // Bought by another run since the list was made: buying it again would pay twice.
+        std::error_code ec;
+        if (fs::exists(saveFolder / pathFromUtf8(row.name), ec)) {
+            outcome.error = Error{ErrorCode::Other, row.name + "はすでに保存先にあるため、購入しませんでした。"};
+            return outcome;
+        }
+    }
     if (auto made = CreateSaveFolder(saveFolder); !made) {
         outcome.error = made.error();
+        return outcome;
+    }
+    for (const auto& row : rows)
+        if (row.checked) {
+            if (auto writable = checkWritable(saveFolder / pathFromUtf8(row.name)); !writable) {
+                outcome.error = writable.error();
+                return outcome;
+            }
+            break;
+        }
+    auto log = ChargeLogFile::open(chargeLog);
+    if (!log) {
+        outcome.error = log.error();
         return outcome;
     }
     const std::string logUser = ChargeLogUser(memberText);
@@ -124,14 +168,10 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
         if (!rows[i].checked)
             continue;
         const CatalogueEntry row = rows[i];
-        if (!IsPlainFileName(row.name)) {
-            outcome.error = Error{ErrorCode::Io, row.name + "は保存できないファイル名です。"};
-            return outcome;
-        }
         if (callbacks.starting)
             callbacks.starting(row);
         const std::string address = row.address + row.name;
-        const fs::path local = saveFolder / row.name;
+        const fs::path local = saveFolder / pathFromUtf8(row.name);
         HttpResult last;
         int attempts = 0;
         const auto attempt = [&] {
@@ -172,10 +212,11 @@ PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayP
         }
         outcome.fetched.push_back(local);
         outcome.lastFile = local;
-        if (auto logged =
-                AppendChargeLog(chargeLog, LocalTimeNow(), row.name, row.price + "円", logUser, account.provider);
-            !logged && !outcome.logError)
-            outcome.logError = logged.error();
+        if (auto logged = log->append(LocalTimeNow(), row.name, row.price + "円", logUser, account.provider); !logged) {
+            if (!outcome.logError)
+                outcome.logError = logged.error();
+            outcome.unlogged.push_back(row.name + " " + row.price + "円");
+        }
         rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return outcome;

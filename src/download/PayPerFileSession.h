@@ -70,13 +70,20 @@ struct PurchaseCallbacks {
 struct PurchaseOutcome {
     std::vector<std::filesystem::path> fetched; // in fetch order (bottom row first)
     std::optional<std::filesystem::path> lastFile;
-    std::optional<Error> error;    // what ended the run early (ErrorCode::Cancelled: the member declined a retry)
-    std::optional<Error> logError; // the charge log could not be written (the purchase stands)
+    std::optional<Error> error;        // what ended the run early (ErrorCode::Cancelled: the member declined a retry)
+    std::optional<Error> logError;     // the charge log could not be written (the purchase stands)
+    std::vector<std::string> unlogged; // the purchases it could not record: "hz261213.lzh 115円"
 };
 
+// The message for purchases the charge log could not record: the fixed text naming them, then the
+// log's own failure. Empty when everything was recorded.
+std::string UnloggedPurchasesMessage(const PurchaseOutcome& outcome);
+
 // Fetches the ticked rows from the last to the first, up to three attempts each (a fourth when
-// retryAgain says so). Every bought file is logged and its row removed from rows. A row whose
-// name is not a plain file name ends the run before anything of it is fetched. The retry question
+// retryAgain says so). Every bought file is logged and its row removed from rows. Before the
+// first file nothing is fetched when a ticked row's price is not sane, its name is not a plain
+// file name or its file is already in the save folder, when the save folder cannot be written or
+// when the charge log cannot be opened for appending. The retry question
 // and the final failure carry the last attempt's reason after the fixed text; a cancelled
 // transfer ends the run at once with ErrorCode::Cancelled.
 PurchaseOutcome PayPerFilePurchase(std::vector<CatalogueEntry>& rows, const PayPerFileAccount& account,

@@ -169,7 +169,8 @@ Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& 
         return fail(ErrorCode::NotDataArchive, std::string(NoDataMessage));
     fs::create_directories(dataFolder, ec);
     // Held to the end: a second import waits, and nobody reads a half-committed day.
-    auto lock = OpenDataFolder(dataFolder, progress.lockWait);
+    auto lock =
+        progress.folderLocked ? Result<FolderLock>(FolderLock()) : OpenDataFolder(dataFolder, progress.lockWait);
     if (!lock)
         return std::unexpected(lock.error());
     StagingFolder staging(dataFolder);

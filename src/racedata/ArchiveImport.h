@@ -24,6 +24,8 @@ struct ImportProgress {
     std::function<void(int percent)> onProgress;
     // How long to wait for another import into the same data folder to end.
     std::chrono::milliseconds lockWait = DataFolderWait;
+    // The caller holds the data folder's lock already (a purchase that imports what it bought).
+    bool folderLocked = false;
     // Record the imported day in the history (where the build has one); off when a stored day
     // is opened again.
     bool keepInHistory = true;

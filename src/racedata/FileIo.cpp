@@ -1,4 +1,5 @@
 #include "racedata/FileIo.h"
+#include "racedata/WritableCheck.h"
 
 #include "racedata/Cp932.h"
 
@@ -188,15 +189,44 @@ void removeOrphanedTemporaries(const fs::path& path)
     }
 }
 
-}  // namespace
-
-Result<void> writeFileAtomic(const fs::path& path, std::string_view bytes)
+fs::path temporaryFor(const fs::path& path)
 {
     static std::atomic<unsigned> counter{0};
-    removeOrphanedTemporaries(path);
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     fs::path temp = path;
     temp += ".tmp" + std::to_string(stamp % 1000000) + "_" + std::to_string(counter++);
+    return temp;
+}
+
+} // namespace
+
+Result<void> checkWritable(const fs::path& path)
+{
+    std::error_code ec;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (const auto status = fs::status(folder, ec); !fs::is_directory(status)) {
+        const auto reason = fs::exists(status) ? std::make_error_code(std::errc::not_a_directory)
+                                               : std::make_error_code(std::errc::no_such_file_or_directory);
+        return fail(ErrorCode::Io, writeErrorMessage(path, reason), reason);
+    }
+    if (fs::is_directory(path, ec))
+        return fail(ErrorCode::Io, writeErrorMessage(path, std::make_error_code(std::errc::is_a_directory)));
+    const fs::path temp = temporaryFor(path);
+    errno = 0;
+    FileHandle out(openFile(temp, true));
+    if (!out) {
+        const auto reason = lastSystemError();
+        return fail(ErrorCode::Io, writeErrorMessage(path, reason), reason);
+    }
+    out.reset();
+    fs::remove(temp, ec);
+    return {};
+}
+
+Result<void> writeFileAtomic(const fs::path& path, std::string_view bytes)
+{
+    removeOrphanedTemporaries(path);
+    const fs::path temp = temporaryFor(path);
     const auto failWith = [&](std::error_code reason) -> Result<void> {
         std::error_code ignored;
         fs::remove(temp, ignored);

@@ -2,6 +2,7 @@
 
 #include "download/ChargeLog.h"
 #include "download/FlatRateTransfer.h"
+#include "racedata/DataFolder.h"
 #include "ui/DownloadHost.h"
 #include "ui/FitLabel.h"
 #include "ui/Prompter.h"
@@ -284,8 +285,12 @@ void TfrmDownload::btnOKClick()
         return;
     std::vector<CatalogueEntry> rows = rowsWithTicks();
     Prompter& prompter = main_.prompter();
-    if (prompter.confirm(this, qs(PayPerFileConfirmation(PayPerFileTotal(rows))), Prompter::Buttons::YesNo) !=
-        Prompter::Answer::Yes)
+    const auto total = PayPerFileTotal(rows);
+    if (!total) {
+        prompter.error(this, qs(total.error().message));
+        return;
+    }
+    if (prompter.confirm(this, qs(PayPerFileConfirmation(*total)), Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     const QString folder = txtDir->text();
     if (const auto made = CreateSaveFolder(toPath(folder)); !made) {
@@ -318,13 +323,21 @@ void TfrmDownload::btnOKClick()
     const PayPerFileAccount account = account_;
     const std::string memberText = listing_.memberText;
     const auto saveFolder = toPath(folder);
-    const auto chargeLog = main_.folders().dataFolder / kChargeLogName;
+    const auto dataFolder = main_.folders().dataFolder;
     const PayPerFileSettings settings = transferSettings();
     fetching_.clear();
     setWorking(true);
     worker_->start(
         [=] {
-            run->outcome = PayPerFilePurchase(run->rows, account, memberText, saveFolder, chargeLog, settings, callbacks);
+            // The data folder's lock for the whole purchase: a morning or a command-line purchase
+            // running meanwhile makes this one wait, then fail before paying.
+            auto lock = OpenDataFolder(dataFolder);
+            if (!lock) {
+                run->outcome.error = lock.error();
+                return;
+            }
+            run->outcome = PayPerFilePurchase(run->rows, account, memberText, saveFolder, dataFolder / kChargeLogName,
+                                              settings, callbacks);
         },
         [this, run] { purchaseArrived(std::move(run->rows), run->outcome); });
 }
@@ -373,7 +386,7 @@ void TfrmDownload::purchaseArrived(std::vector<CatalogueEntry> rows, const Purch
     fillList();
     Prompter& prompter = main_.prompter();
     if (outcome.logError)
-        prompter.error(this, qs(outcome.logError->message));
+        prompter.error(this, qs(UnloggedPurchasesMessage(outcome)));
     if (outcome.error || stopped) {
         if (outcome.error && outcome.error->code != ErrorCode::Cancelled && !stopped)
             prompter.error(this, qs(outcome.error->message));

@@ -5,6 +5,7 @@
 #include "CliRunner.h"
 #include "download/DataServiceFixture.h"
 #include "racedata/Cp932.h"
+#include "racedata/FolderLock.h"
 
 #include <chrono>
 #include <random>
@@ -116,6 +117,23 @@ TEST_F(DownloadCliTest, AMiddleFileFailingFourTimesEndsTheRunWithoutImport)
     EXPECT_FALSE(std::filesystem::exists(dir_ / "zyp" / ("hb" + day_ + ".lzh")));
     EXPECT_EQ(logText(), logText().substr(0, 19) + "    j" + day_ + ".lzh    31円    member@nifty\r\n");
     EXPECT_FALSE(imported());
+}
+
+TEST_F(DownloadCliTest, ABuyerHoldingTheDataFolderMakesAPurchaseWaitThenFailUnpaid)
+{
+    // What a morning (or the window) buying into the same data folder holds for its whole run.
+    std::filesystem::create_directories(dir_ / "data");
+    std::error_code ec;
+    const FolderLock held = FolderLock::acquire(dir_ / "data", std::chrono::milliseconds(0), ec);
+    ASSERT_FALSE(ec) << ec.message();
+    service_.resetLog();
+    EXPECT_EQ(download("BIGLOBE", "guest", "guest-pass", "--fetch j" + day_ + ".lzh --yes"), 1);
+    EXPECT_NE(read("err.txt").find("は別の取り込みが使用中です。"), std::string::npos) << read("err.txt");
+    EXPECT_EQ(service_.requestLog().find("/files/"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "zyp" / ("j" + day_ + ".lzh")));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data" / "kakin.log"));
+    // A listing buys nothing and does not wait.
+    EXPECT_EQ(download("BIGLOBE", "guest", "guest-pass", "--list"), 0) << read("err.txt");
 }
 
 TEST_F(DownloadCliTest, RefusedLoginAndUnknownFileAreReported)

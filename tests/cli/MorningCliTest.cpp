@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <thread>
 
 namespace marovel::test {
 namespace {
@@ -130,6 +131,8 @@ TEST_F(MorningCliTest, ASecondMorningBuysNothingAndStillImportsAndExports)
     fs::remove(dir_ / "data" / "zyp_den1.uq2");
     // What a morning killed while writing its exports left behind (its process is gone).
     std::ofstream(dir_ / "out" / (".mv" + day_ + ".idx.part999999_1")) << "half";
+    fs::create_directories(dir_ / "out" / "html" / ".pages.part999999_2");
+    std::ofstream(dir_ / "out" / "html" / ".pages.part999999_2" / ("mvm" + day_ + "_a.html")) << "half";
     service_->resetLog();
 
     // Not even a limit of 0 yen stops it: there is nothing to pay. The exports hold the same
@@ -146,16 +149,30 @@ TEST_F(MorningCliTest, ASecondMorningBuysNothingAndStillImportsAndExports)
 TEST_F(MorningCliTest, ALimitBelowTheTotalBuysNothing)
 {
     EXPECT_EQ(morning("--max-yen 145 --date 2026-12-13"), 1);
-    EXPECT_EQ(read("err.txt").substr(read("err.txt").find('\n') + 1),
-              "購入するファイルの合計金額は146円(税込)で、上限の145円を超えるため購入しませんでした。\n");
+    // The failure is dated like every other line of a log.
+    EXPECT_TRUE(std::regex_match(
+        read("err.txt").substr(read("err.txt").find('\n') + 1),
+        std::regex("\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                   "購入するファイルの合計金額は146円\\(税込\\)で、上限の145円を超えるため購入しませんでした。\n")))
+        << read("err.txt");
     EXPECT_FALSE(anythingFetched());
     EXPECT_FALSE(fs::exists(dir_ / "data" / "kakin.log"));
     EXPECT_FALSE(fs::exists(dir_ / "zyp"));
     EXPECT_FALSE(fs::exists(dir_ / "data" / "zyp_den1.uq2"));
     EXPECT_TRUE(snapshot(dir_ / "out").empty());
-    // No limit at all is a usage error.
+    // Leading zeros are decimal (once read as octal: 00145 was 101).
+    EXPECT_EQ(morning("--max-yen 00145 --date 2026-12-13"), 1);
+    EXPECT_NE(read("err.txt").find("上限の145円を超える"), std::string::npos) << read("err.txt");
+    // No limit at all, or one that is not plain decimal digits within the range, is a usage error
+    // that states the range readably.
     EXPECT_EQ(morning("--date 2026-12-13"), 2);
     EXPECT_EQ(morning("--max-yen 500 --date 2026-02-30"), 2);
+    for (const char* bad : {"0x92", "-1", "1e3", "146.0", "99999999999999999999999"}) {
+        EXPECT_EQ(morning(std::string("--max-yen ") + bad + " --date 2026-12-13"), 2) << bad;
+        EXPECT_NE(read("err.txt").find("from 0 to 100000000"), std::string::npos) << read("err.txt");
+        EXPECT_LT(read("err.txt").size(), 400u) << read("err.txt");
+    }
+    EXPECT_FALSE(anythingFetched());
 }
 
 TEST_F(MorningCliTest, AFailingCardLeavesTheEarlierDayAndExportsAsTheyWere)
@@ -175,11 +192,17 @@ TEST_F(MorningCliTest, AFailingCardLeavesTheEarlierDayAndExportsAsTheyWere)
         morning("--max-yen 1000 --date 2026-12-13 --force",
                 "--index " + file("out/day.idx") + " --bulk " + file("out/day.kmi") + " --html " + file("out/html")),
         1);
-    EXPECT_NE(
-        read("err.txt").find(
-            "hz" + day_ + ".lzhがダウンロードできませんでした。\r\n\r\n間をあけて再度ダウンロードを試みてください。"),
-        std::string::npos)
-        << read("err.txt");
+    // For a log: every line dated, the retry question and the failure too, and no CR anywhere.
+    const std::string err = read("err.txt");
+    EXPECT_EQ(err.find('\r'), std::string::npos) << err;
+    const std::regex dated("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d \\S.*");
+    for (const auto line : splitLines(err))
+        EXPECT_TRUE(std::regex_match(std::string(line), dated)) << "undated: " << line;
+    const std::string stamp = "\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d ";
+    const std::string failed = stamp + "hz" + day_ + "\\.lzhがダウンロードできませんでした。\n";
+    EXPECT_TRUE(std::regex_search(err, std::regex(failed + stamp + "再度ダウンロードを試みますか？\n")));
+    EXPECT_TRUE(std::regex_search(err, std::regex(failed + stamp + "間をあけて再度ダウンロードを試みてください。\n")))
+        << err;
     EXPECT_EQ(read("zyp/j" + day_ + ".lzh"), archive("j" + day_ + ".lzh"));
     EXPECT_FALSE(fs::exists(dir_ / "zyp" / ("hz" + day_ + ".lzh")));
     // The odds were paid for and are logged; the card was not.
@@ -198,8 +221,13 @@ TEST_F(MorningCliTest, AnExportThatCannotBeWrittenLeavesTheOthersAsTheyWere)
     EXPECT_EQ(morning("--max-yen 1000 --date 2026-12-13 --force",
                       "--index " + file("out/day.idx") + " --bulk " + file("missing/day.kmi")),
               1);
-    EXPECT_NE(read("err.txt").find("missing"), std::string::npos) << read("err.txt");
-    // The index was written before the bulk file failed, but never put in place.
+    // Found before the first yen, and the message names the target, not a temporary file.
+    EXPECT_NE(read("err.txt").find("ファイルを書き込めません: " + utf8Name(dir_ / "missing" / "day.kmi") +
+                                   "（見つかりません）"),
+              std::string::npos)
+        << read("err.txt");
+    EXPECT_FALSE(anythingFetched());
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "kakin.log"));
     EXPECT_EQ(snapshot(dir_ / "out"), (std::map<std::string, std::string>{{"day.idx", "yesterday"}}));
 }
 
@@ -267,6 +295,92 @@ TEST_F(MorningCliTest, NothingIsBoughtWhenTheRunCouldNotFinish)
     EXPECT_FALSE(fs::exists(dir_ / "data" / "kakin.log"));
     EXPECT_FALSE(fs::exists(dir_ / "zyp"));
 }
+
+TEST_F(MorningCliTest, TwoMorningsOnOneDataFolderBuyOnce)
+{
+    // A slow server keeps the first buyer busy for longer than the second one waits.
+    service_->setFault("slow", 2);
+    fs::create_directories(dir_ / "first");
+    fs::create_directories(dir_ / "second");
+    const std::string args = "--data-dir " + file("data") +
+                             " morning --provider BIGLOBE --user member --password-stdin --save-dir " + file("zyp") +
+                             " --max-yen 146 --date 2026-12-13";
+    int first = -1;
+    std::thread firstRun([&] { first = runCli(args, dir_ / "first", environment(), "member-pass\n"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int second = runCli(args, dir_ / "second", environment(), "member-pass\n");
+    firstRun.join();
+    EXPECT_EQ(first, 0) << read("first/err.txt");
+    EXPECT_EQ(second, 1) << read("second/err.txt");
+    EXPECT_NE(read("second/err.txt").find("は別の取り込みが使用中です。"), std::string::npos) << read("second/err.txt");
+    EXPECT_EQ(read("second/out.txt"), "");
+    // Each file paid once.
+    const std::string log = chargeLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+}
+
+TEST_F(MorningCliTest, EverythingIsCheckedBeforeTheFirstYen)
+{
+    const auto nothingBought = [&](const std::string& what) {
+        EXPECT_FALSE(anythingFetched()) << what;
+        EXPECT_FALSE(fs::exists(dir_ / "zyp" / ("hz" + day_ + ".lzh"))) << what;
+        EXPECT_FALSE(fs::exists(dir_ / "data" / "zyp_den1.uq2")) << what;
+    };
+    // A charge log that cannot be opened for appending.
+    fs::create_directories(dir_ / "data" / "kakin.log");
+    EXPECT_EQ(morning("--max-yen 146 --date 2026-12-13", ""), 1);
+    EXPECT_NE(
+        read("err.txt").find("ファイルを書き込めません: " + utf8Name(dir_ / "data" / "kakin.log") + "（フォルダです）"),
+        std::string::npos)
+        << read("err.txt");
+    nothingBought("log");
+    fs::remove(dir_ / "data" / "kakin.log");
+
+    // A price that would once have counted as 0 (2,100,000,000 yen before tax).
+    service_->setPrices("hz=150,2100000000");
+    EXPECT_EQ(morning("--max-yen 200 --date 2026-12-13", ""), 1);
+    EXPECT_NE(
+        read("err.txt").find("hz" + day_ +
+                             ".lzhの価格「2205000000円」は0円から100000円までの整数ではないため、購入しませんでした。"),
+        std::string::npos)
+        << read("err.txt");
+    nothingBought("price");
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "kakin.log"));
+}
+
+TEST_F(MorningCliTest, NothingToBuyAndAnExportInTheWayLeavesTheDayAsItWas)
+{
+    ASSERT_EQ(morning("--max-yen 146 --date 2026-12-13", ""), 0) << read("err.txt");
+    // Another day in the data folder since, and a file of other bytes where the index goes.
+    ASSERT_EQ(run("sample-season " + file("season") + " --days 1"), 0) << read("err.txt");
+    ASSERT_EQ(run("--data-dir " + file("data") + " import " + file("season/hb261205.lzh")), 0) << read("err.txt");
+    std::ofstream(dir_ / "out" / ("mv" + day_ + ".idx")) << "kept";
+    const auto day = snapshot(dir_ / "data");
+
+    EXPECT_EQ(morning("--max-yen 0 --date 2026-12-13", "--index " + file("out") + " --html " + file("out/html")), 1);
+    EXPECT_NE(read("err.txt").find("同名のファイルが存在します。上書きしてもよろしいですか？"), std::string::npos)
+        << read("err.txt");
+    EXPECT_EQ(snapshot(dir_ / "data"), day);
+    EXPECT_EQ(snapshot(dir_ / "out"), (std::map<std::string, std::string>{{"mv" + day_ + ".idx", "kept"}}));
+}
+
+#ifndef _WIN32
+TEST_F(MorningCliTest, PurchasesTheChargeLogCouldNotRecordFailTheRun)
+{
+    // Opens for appending, then every write fails (the disk is full).
+    fs::create_directories(dir_ / "data");
+    fs::create_symlink("/dev/full", dir_ / "data" / "kakin.log");
+    EXPECT_EQ(morning("--max-yen 146 --date 2026-12-13", ""), 1);
+    const std::string err = read("err.txt");
+    EXPECT_NE(err.find("次の購入を課金ログに記録できませんでした: j" + day_ + ".lzh 31円、hz" + day_ + ".lzh 115円"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("（ディスクの空き容量が足りません）"), std::string::npos) << err;
+    EXPECT_EQ(err.find("完了しました。"), std::string::npos) << err;
+    // What was bought is kept for the next run.
+    EXPECT_EQ(read("zyp/hz" + day_ + ".lzh"), archive("hz" + day_ + ".lzh"));
+}
+#endif
 
 } // namespace
 } // namespace marovel::test

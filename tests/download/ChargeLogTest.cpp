@@ -80,5 +80,27 @@ TEST_F(ChargeLogFileTest, AFolderThatIsMissingIsReported)
     EXPECT_EQ(result.error().code, ErrorCode::Io);
 }
 
+TEST_F(ChargeLogFileTest, OpensBeforeThePurchaseAndLeavesNoEmptyLogBehind)
+{
+    // Opened and closed without a purchase: no empty log stays where none was.
+    {
+        ASSERT_TRUE(ChargeLogFile::open(log()));
+    }
+    EXPECT_FALSE(std::filesystem::exists(log()));
+    {
+        auto open = ChargeLogFile::open(log());
+        ASSERT_TRUE(open);
+        ASSERT_TRUE(open->append(at(2009, 6, 14, 9, 5, 3), "a.lzh", "105円", "u", "BIGLOBE"));
+    }
+    EXPECT_EQ(readFile(log()).value_or(""), toCp932("2009/06/14 09:05:03    a.lzh    105円    u@BIGLOBE") + "\r\n");
+
+    // A log that cannot be opened fails with its name and the reason, before anything is bought.
+    std::filesystem::remove(log());
+    std::filesystem::create_directory(log());
+    const auto refused = ChargeLogFile::open(log());
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "ファイルを書き込めません: " + utf8Name(log()) + "（フォルダです）");
+}
+
 } // namespace
 } // namespace marovel

@@ -139,6 +139,11 @@ public:
     {
         control("/_control/reset");
     }
+    // The pay-per-file PRICE texts until the next reset: "hz=150,2100000000&j=50,-200".
+    void setPrices(const std::string& query) const
+    {
+        control("/_control/prices?" + query);
+    }
     // After `after` good answers, the next count answers of the file servers (where "files"), the
     // membership check ("check") or the configurations ("config") carry the fault: drop, 500,
     // nolength, slow, hang, endless, huge, trickle, html, empty.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -151,6 +152,40 @@ TEST(MorningPlanTest, TotalOverTheLimitBuysNothingAndSaysTheTotal)
               "購入するファイルの合計金額は210円(税込)で、上限の209円を超えるため購入しませんでした。");
     // Nothing to buy fits any limit, zero included.
     EXPECT_TRUE(PlanMorning({}, {"hb261213.lzh"}, request(13, 0)));
+}
+
+TEST(MorningPlanTest, APriceOutsideTheSaneRangeRefusesTheWholePurchase)
+{
+    // A price past 32 bits once counted as 0, and a negative one lowered the total.
+    const struct {
+        const char* cardPrice;
+        bool accepted;
+    } cases[] = {{"2205000000", false}, {"-210", false}, {"100001", false}, {"1e3", false},
+                 {" 115", false},       {"", false},     {"100000", true},  {"0", true}};
+    for (const auto& c : cases) {
+        std::vector<CatalogueEntry> offered{row("hz261213.lzh", c.cardPrice), row("j261213.lzh", "31")};
+        const auto plan = PlanMorning(offered, {}, request(13, 200000));
+        EXPECT_EQ(static_cast<bool>(plan), c.accepted) << c.cardPrice;
+        if (!plan)
+            EXPECT_EQ(plan.error().message, "hz261213.lzhの価格「" + std::string(c.cardPrice) +
+                                                "円」は0円から100000円までの整数ではないため、購入しませんでした。");
+    }
+    // The limit sees the exact total of sane prices, also where it passes 32 bits in a sum.
+    const auto plan =
+        PlanMorning({row("hz261213.lzh", "100000"), row("j261213.lzh", "99999")}, {}, request(13, 199998));
+    ASSERT_FALSE(plan);
+    EXPECT_NE(plan.error().message.find("199999円"), std::string::npos) << plan.error().message;
+}
+
+TEST(MorningPlanTest, TheLimitIsPlainDecimalDigits)
+{
+    // Read once as octal (00146 -> 102) and hexadecimal (0x92 -> 146), and past 2^63.
+    const std::pair<const char*, std::optional<long long>> cases[] = {
+        {"146", 146},      {"00146", 146}, {"0", 0},   {"100000000", 100000000},
+        {"100000001", {}}, {"0x92", {}},   {"-1", {}}, {"+146", {}},
+        {" 146", {}},      {"1.5", {}},    {"", {}},   {"99999999999999999999999999", {}}};
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ParseYenLimit(text), value) << text;
 }
 
 TEST(MorningPlanTest, ADayWithoutACardFails)

@@ -42,6 +42,15 @@ TEST(PayPerFileSession, MembershipTextAndTheTotalQuestion)
     rows[2].price = "158";
     rows[2].checked = true;
     EXPECT_EQ(PayPerFileTotal(rows), 263);
+    // Only ticked rows are read: an untouched bad price elsewhere does not stop a purchase.
+    rows[1].price = "-5";
+    EXPECT_EQ(PayPerFileTotal(rows), 263);
+    rows[1].checked = true;
+    rows[1].name = "j090614.lzh";
+    const auto refused = PayPerFileTotal(rows);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message,
+              "j090614.lzhの価格「-5円」は0円から100000円までの整数ではないため、購入しませんでした。");
     EXPECT_EQ(PayPerFileConfirmation(263),
               "チェックされたファイルの合計金額は263円(税込)になります。\r\n\r\nダウンロードしてもよろしいですか？");
 }

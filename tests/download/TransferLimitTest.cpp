@@ -158,6 +158,22 @@ TEST_F(DataServiceTest, StalePartFilesOfDeadProcessesAreSweptBeforeATransfer)
     for (const auto& name : kept)
         EXPECT_TRUE(fs::exists(work_ / name)) << name;
     EXPECT_EQ(RemoveStalePartFiles(work_), 0u);
+
+    // The stage folder of a killed export goes with its pages; a live process's folder stays, and
+    // a link named like a stale folder is removed without touching what it points at.
+    const fs::path deadPages = work_ / (std::string(".pages.part") + dead + "_4");
+    const fs::path ownPages = work_ / (".pages.part" + self + "_5");
+    fs::create_directories(deadPages / "sub");
+    fs::create_directories(ownPages);
+    std::ofstream(deadPages / "sub" / "mvm261213_a.html") << "half";
+    fs::create_directories(work_ / "target");
+    std::ofstream(work_ / "target" / "keep.txt") << "kept";
+    std::error_code noLinks; // a system without links skips that case
+    fs::create_directory_symlink(work_ / "target", work_ / (std::string(".link.part") + dead + "_6"), noLinks);
+    EXPECT_EQ(RemoveStalePartFiles(work_), noLinks ? 1u : 2u);
+    EXPECT_FALSE(fs::exists(deadPages));
+    EXPECT_TRUE(fs::exists(ownPages));
+    EXPECT_TRUE(fs::exists(work_ / "target" / "keep.txt"));
     EXPECT_TRUE(PartFileFor(work_ / "a.lzh").filename().string().starts_with(".a.lzh.part" + self + "_"));
 }
 

@@ -11,6 +11,8 @@
 #include "ui/uniDownload.h"
 #include "ui/uniNinsyo.h"
 
+#include "racedata/FolderLock.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -538,6 +540,40 @@ private slots:
         QVERIFY(waiting.startsWith(u"サーバーの応答を待っています"_qs));
         QCOMPARE(after, before);
         QVERIFY(prompter_.errors.isEmpty());
+        QVERIFY(!QFile::exists(QString::fromStdString((w_->folders().dataFolder / "kakin.log").string())));
+    }
+
+    // A price past 32 bits is refused naming the file, before any question; another buyer holding
+    // the data folder makes the purchase wait, then fail before anything is paid.
+    void badPriceOrABusyDataFolderBuysNothing()
+    {
+        const QString day = QString::fromStdString(service_->day());
+        service_->setPrices("hz=150,2100000000");
+        logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
+            d.setTicked(1, true); // the Sunday card
+            d.btnOKClick();
+            QVERIFY(!d.busy());
+        });
+        service_->reset();
+        QVERIFY(prompter_.questions.isEmpty());
+        QCOMPARE(
+            prompter_.errors,
+            QStringList(u"hz"_qs + day +
+                        u".lzhの価格「2205000000円」は0円から100000円までの整数ではないため、購入しませんでした。"_qs));
+
+        prompter_.errors.clear();
+        std::error_code ec;
+        const FolderLock held = FolderLock::acquire(w_->folders().dataFolder, std::chrono::milliseconds(0), ec);
+        QVERIFY(!ec);
+        logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {
+            d.setTicked(2, true);
+            QVERIFY(purchase(d));
+            QVERIFY(d.isVisible());
+        });
+        QCOMPARE(prompter_.errors.size(), 1);
+        QVERIFY2(prompter_.errors.front().contains(u"は別の取り込みが使用中です。"_qs),
+                 qPrintable(prompter_.errors.front()));
+        QVERIFY(!QFile::exists(ticketFolder() + u"/j"_qs + day + u".lzh"_qs));
         QVERIFY(!QFile::exists(QString::fromStdString((w_->folders().dataFolder / "kakin.log").string())));
     }
 };

@@ -67,7 +67,26 @@ public:
         HttpFetchText(req, body);
     }
 
+    // The pay-per-file PRICE texts until the next reset: "hz=150,2100000000".
+    void setPrices(const std::string& query) const
+    {
+        control("/_control/prices?" + query);
+    }
+    void reset() const
+    {
+        control("/_control/reset");
+    }
+
 private:
+    void control(const std::string& path) const
+    {
+        HttpRequest req;
+        req.address = ini_.value("LocalService", "Http").value_or("") + path;
+        req.proxy = ProxySettings{};
+        std::string body;
+        HttpFetchText(req, body);
+    }
+
     QTemporaryDir dir_;
     QProcess process_;
     QString deployment_;
