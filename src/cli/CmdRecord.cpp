@@ -149,7 +149,7 @@ void printText(const TrackRecord& record, const RecordOptions& o)
     std::cout << "\n◎の合計P別 複勝率";
     for (const GroupTop3& g : s.byPoints)
         std::cout << '\t' << g.label << ' ' << rate(g.top3.hits, g.top3.races);
-    std::cout << '\n' << RateCountsNote << '\n' << RateBasisNote << '\n' << NoPayouts << '\n';
+    std::cout << '\n' << RateCountsNote << '\n' << RateBasisNote() << '\n' << NoPayouts << '\n';
 }
 
 void showRecord(const RecordOptions& o, const Context& ctx)

@@ -65,7 +65,7 @@ std::string_view VerdictMeaning(BetVerdict verdict)
     case BetVerdict::Hit:
         return "買い目の1点の馬が、後の出馬表で分かった着順にそろって入ったレース";
     case BetVerdict::Miss:
-        return "どの買い目も外れと分かったレース（買い目の馬が別の着順、または他の馬がその着順と分かった）";
+        return "どの買い目も外れと分かったレース（買い目の馬が別の着順、または他の馬がその着順）";
     case BetVerdict::Void:
         return "どの買い目にも取消・除外の馬がいて、払い戻しになるレース";
     case BetVerdict::Unknown:
@@ -267,6 +267,14 @@ std::span<const PointsBand> PointsBands()
         {"25以上", 25, 1e9},
     }};
     return bands;
+}
+
+std::string RateBasisNote()
+{
+    std::string note;
+    for (std::string_view part : RateBasisParts)
+        note += part;
+    return note;
 }
 
 std::optional<double> RateOf(int part, int whole)

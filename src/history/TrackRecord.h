@@ -173,10 +173,13 @@ struct TrackRecordSummary {
     std::vector<GroupTop3> byPoints;  // pick 1's total points, by band
 };
 
-// Why the rates count only some races, in one sentence for every front end.
-inline constexpr std::string_view RateBasisNote =
-    "不的中は1頭の着順だけで分かるのに的中はすべての着順がそろうまで分からないため、率は必要な着順"
-    "（勝率は1着、連対率・馬連・馬単は1〜2着、複勝率・3連単は1〜3着）がすべて分かったレースだけで数えています。";
+// Why the rates count only some races, one sentence for every front end: the command line runs
+// its parts together, a window may break its lines between them.
+inline constexpr std::array<std::string_view, 3> RateBasisParts{
+    "不的中は1頭の着順だけで分かるのに、的中はすべての着順がそろうまで分からないため、",
+    "率は必要な着順（勝率は1着、連対率・馬連・馬単は1〜2着、複勝率・3連単は1〜3着）が",
+    "すべて分かったレースだけで数えています。"};
+std::string RateBasisNote();
 // What the counts beside a rate are.
 inline constexpr std::string_view RateCountsNote = "率の括弧内は（的中/結果が分かったレース数）です。";
 // What racesWithOutcomes counts.

@@ -94,11 +94,10 @@ TfrmSeiseki::TfrmSeiseki(QWidget* parent, std::filesystem::path dataFolder, Prom
         {qs(BetKindLabel(BetKind::Quinella)), qs(BetKindLabel(BetKind::Exacta)), qs(BetKindLabel(BetKind::Trifecta))});
     for (size_t c = 0; c < BetVerdicts.size(); ++c)
         grdBets->horizontalHeaderItem(static_cast<int>(c))->setToolTip(qs(VerdictMeaning(BetVerdicts[c])));
-    grdBets->horizontalHeaderItem(static_cast<int>(BetVerdicts.size()))->setToolTip(qs(RateBasisNote));
+    grdBets->horizontalHeaderItem(static_cast<int>(BetVerdicts.size()))->setToolTip(qs(RateBasisNote()));
     lblLegend = new QLabel(legend.join(u"<br>"_qs), this);
     lblLegend->setObjectName(u"lblLegend"_qs);
     lblLegend->setTextFormat(Qt::RichText);
-    lblLegend->setWordWrap(true);
     grdFinishes = makeTable(this, "grdFinishes", {u"勝率"_qs, u"連対率"_qs, u"複勝率"_qs}, {u"◎"_qs, u"1番人気"_qs});
     const QString placesTips[] = {u"1着が分かったレースのうち、1着だった割合"_qs,
                                   u"1〜2着が分かったレースのうち、2着以内だった割合"_qs,
@@ -109,9 +108,12 @@ TfrmSeiseki::TfrmSeiseki(QWidget* parent, std::filesystem::path dataFolder, Prom
     grdByPoints = makeTable(this, "grdByPoints", {u"◎の合計P別 複勝率"_qs}, {});
     for (QTableWidget* t : {grdByType, grdByPoints})
         t->horizontalHeaderItem(0)->setToolTip(placesTips[2]);
-    lblRateBasis = new QLabel(qs(RateBasisNote) + qs(RateCountsNote), this);
+    // Lines broken by hand: wrapped labels would make the window's least height a guess.
+    QStringList basis;
+    for (std::string_view part : RateBasisParts)
+        basis << qs(part);
+    lblRateBasis = new QLabel(basis.join(u"\n"_qs) + qs(RateCountsNote), this);
     lblRateBasis->setObjectName(u"lblRateBasis"_qs);
-    lblRateBasis->setWordWrap(true);
     chart = new RecordChart(this);
     chart->setObjectName(u"chart"_qs);
     auto* lblNoPayouts = new QLabel(u"払戻金はデータにないため、回収率は出していません。"_qs, this);
@@ -135,6 +137,8 @@ TfrmSeiseki::TfrmSeiseki(QWidget* parent, std::filesystem::path dataFolder, Prom
     chartRow->addWidget(cmbChart);
     chartRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
+    // Never smaller than its contents, so that nothing is drawn over the chart's labels.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addLayout(controls);
     layout->addWidget(lblHeadline);
     layout->addWidget(grdBets);

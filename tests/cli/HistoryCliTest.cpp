@@ -129,8 +129,10 @@ TEST_F(HistoryCli, OpenDayRestoresTheStoredDay)
 TEST_F(HistoryCli, OpenDayNamesTheKeptCopies)
 {
     const fs::path kept = dir_ / "data" / "History";
-    // Without the odds copy the day opens, every popularity 0, and standard error says why.
+    // Without the odds copy (nor odds of that day left in the folder) the day opens, every
+    // popularity 0, and standard error says why.
     fs::remove(kept / "j261213.lzh");
+    fs::remove(dir_ / "data" / "zyp_ods.uq2");
     ASSERT_EQ(data("open-day 2026-12-13"), 0) << read("err.txt");
     EXPECT_EQ(read("out.txt"), "3\n");
     EXPECT_NE(read("err.txt").find("オッズの書庫ファイル「" + (kept / "j261213.lzh").string() +

@@ -210,7 +210,10 @@ private slots:
             QCOMPARE(bets->horizontalHeaderItem(int(c))->toolTip(), meaning);
             QVERIFY2(legend.contains(u"<b>%1</b>: %2"_qs.arg(label, meaning)), qPrintable(legend));
         }
-        QVERIFY(child<QLabel>(*record, "lblRateBasis")->text().startsWith(QString::fromUtf8(RateBasisNote.data())));
+        QVERIFY(child<QLabel>(*record, "lblRateBasis")
+                    ->text()
+                    .remove(u'\n')
+                    .startsWith(QString::fromStdString(RateBasisNote())));
 
         // The earlier day alone, in the filter mode.
         child<QComboBox>(*record, "cmbMode")->setCurrentIndex(1);
