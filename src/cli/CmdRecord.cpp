@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -37,27 +38,45 @@ Json finishJson(const FinishRates& r)
     return {{"known", r.known}, {"win", r.wins}, {"top2", r.top2}, {"top3", r.top3}};
 }
 
+Json rateJson(const RaceRate& r)
+{
+    return {{"races", r.races}, {"hits", r.hits}};
+}
+
+Json ratesJson(const TrackRecordSummary& s)
+{
+    Json rates = Json::object();
+    for (BetKind kind : BetKinds)
+        rates[std::string(BetKindKey(kind))] = rateJson(s.betRates[static_cast<size_t>(kind)]);
+    static constexpr std::array<std::string_view, 3> Places{"Win", "Top2", "Top3"};
+    for (size_t k = 0; k < Places.size(); ++k)
+        rates["pick1" + std::string(Places[k])] = rateJson(s.pick1Rates.within[k]);
+    for (size_t k = 0; k < Places.size(); ++k)
+        rates["favourite" + std::string(Places[k])] = rateJson(s.favouriteRates.within[k]);
+    return rates;
+}
+
 Json summaryJson(const TrackRecord& record, const RecordOptions& o)
 {
     const TrackRecordSummary& s = record.summary;
     Json bets = Json::object();
     for (BetKind kind : BetKinds) {
         Json counts = Json::object();
-        for (BetVerdict v : {BetVerdict::Hit, BetVerdict::Miss, BetVerdict::Void, BetVerdict::Unknown, BetVerdict::None})
+        for (BetVerdict v : BetVerdicts)
             counts[std::string(VerdictKey(v))] = s.bets[static_cast<size_t>(kind)].count(v);
         bets[std::string(BetKindKey(kind))] = counts;
     }
     Json byType = Json::array();
     for (const GroupTop3& g : s.byType)
-        byType.push_back({{"type", g.label}, {"known", g.rates.known}, {"top3", g.rates.top3}});
+        byType.push_back({{"type", g.label}, {"races", g.top3.races}, {"hits", g.top3.hits}});
     Json byPoints = Json::array();
     for (size_t b = 0; b < s.byPoints.size(); ++b) {
         const PointsBand& band = PointsBands()[b];
         byPoints.push_back({{"band", s.byPoints[b].label},
                             {"from", band.from < -1e8 ? Json() : Json(band.from)},
                             {"to", band.to > 1e8 ? Json() : Json(band.to)},
-                            {"known", s.byPoints[b].rates.known},
-                            {"top3", s.byPoints[b].rates.top3}});
+                            {"races", s.byPoints[b].top3.races},
+                            {"hits", s.byPoints[b].top3.hits}});
     }
     return {{"from", o.from.empty() ? Json() : Json(o.from)},
             {"to", o.to.empty() ? Json() : Json(o.to)},
@@ -65,6 +84,7 @@ Json summaryJson(const TrackRecord& record, const RecordOptions& o)
             {"races", s.races},
             {"racesWithOutcomes", s.racesWithOutcomes},
             {"bets", bets},
+            {"rates", ratesJson(s)},
             {"pick1", finishJson(s.pick1)},
             {"favourite", finishJson(s.favourite)},
             {"top3ByType", byType},
@@ -103,33 +123,40 @@ void printText(const TrackRecord& record, const RecordOptions& o)
 {
     const TrackRecordSummary& s = record.summary;
     const std::string range = o.from.empty() && o.to.empty() ? std::string("全期間") : o.from + "〜" + o.to;
-    std::cout << "成績 " << range << "（" << (o.mode == "filter" ? "逃げ穴フィルターモード" : "標準モード") << "）: "
-              << s.races << "レース、結果判明 " << s.racesWithOutcomes << "レース\n";
-    std::cout << "券種\t的中\t不的中\t返還\t未判明\t買い目なし\t的中率\n";
+    std::cout << "成績 " << range << "（" << (o.mode == "filter" ? "逃げ穴フィルターモード" : "標準モード")
+              << "）: " << s.races << "レース（うち" << RacesWithOutcomesLabel << " " << s.racesWithOutcomes << "）\n";
+    std::cout << "券種";
+    for (BetVerdict v : BetVerdicts)
+        std::cout << '\t' << VerdictLabel(v);
+    std::cout << "\t的中率\n";
     for (BetKind kind : BetKinds) {
         const VerdictCounts& c = s.bets[static_cast<size_t>(kind)];
-        const int hit = c.count(BetVerdict::Hit), miss = c.count(BetVerdict::Miss);
-        std::cout << BetKindLabel(kind) << '\t' << hit << '\t' << miss << '\t' << c.count(BetVerdict::Void) << '\t'
-                  << c.count(BetVerdict::Unknown) << '\t' << c.count(BetVerdict::None) << '\t' << rate(hit, c.decided())
-                  << '\n';
+        const RaceRate& r = s.betRates[static_cast<size_t>(kind)];
+        std::cout << BetKindLabel(kind);
+        for (BetVerdict v : BetVerdicts)
+            std::cout << '\t' << c.count(v);
+        std::cout << '\t' << rate(r.hits, r.races) << '\n';
     }
-    const auto finishes = [](std::string_view who, const FinishRates& r) {
-        std::cout << who << "\t勝率 " << rate(r.wins, r.known) << "\t連対率 " << rate(r.top2, r.known) << "\t複勝率 "
-                  << rate(r.top3, r.known) << '\n';
+    const auto finishes = [](std::string_view who, const PlaceRates& r) {
+        const auto at = [&](size_t k) { return rate(r.within[k].hits, r.within[k].races); };
+        std::cout << who << "\t勝率 " << at(0) << "\t連対率 " << at(1) << "\t複勝率 " << at(2) << '\n';
     };
-    finishes("◎", s.pick1);
-    finishes("1番人気", s.favourite);
+    finishes("◎", s.pick1Rates);
+    finishes("1番人気", s.favouriteRates);
     std::cout << "◎のタイプ別 複勝率";
     for (const GroupTop3& g : s.byType)
-        std::cout << '\t' << g.label << ' ' << rate(g.rates.top3, g.rates.known);
+        std::cout << '\t' << g.label << ' ' << rate(g.top3.hits, g.top3.races);
     std::cout << "\n◎の合計P別 複勝率";
     for (const GroupTop3& g : s.byPoints)
-        std::cout << '\t' << g.label << ' ' << rate(g.rates.top3, g.rates.known);
-    std::cout << '\n' << NoPayouts << '\n';
+        std::cout << '\t' << g.label << ' ' << rate(g.top3.hits, g.top3.races);
+    std::cout << '\n' << RateCountsNote << '\n' << RateBasisNote() << '\n' << NoPayouts << '\n';
 }
 
 void showRecord(const RecordOptions& o, const Context& ctx)
 {
+    // Dates of one form compare as text; an inverted range would quietly give nothing.
+    if (!o.from.empty() && !o.to.empty() && o.from > o.to)
+        throw CLI::ValidationError("--from", "the range ends before it starts: " + o.from + " > " + o.to);
     const PlanMode mode = o.mode == "filter" ? PlanMode::Filter : PlanMode::Standard;
     const TrackRecord record = orFail(ReadTrackRecord(ctx.dataDir(), o.from, o.to, mode));
     if (!record.notice.empty())

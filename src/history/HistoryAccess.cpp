@@ -28,6 +28,24 @@ Result<void> readHistory(const fs::path& dataFolder, std::chrono::milliseconds w
     return read(*store);
 }
 
+// An archive the import cannot read is a kept copy under History/: say so and name it, instead of
+// the import's advice about the user's own file. The archive's members are listed first and alone;
+// its companion odds copy is extracted with it.
+std::unexpected<Error> namingTheCopy(const Error& e, const fs::path& copy, const fs::path& companion,
+                                     std::string_view date)
+{
+    if (e.code == ErrorCode::NotDataArchive)
+        return fail(e.code, "履歴に残した書庫ファイル「" + utf8Name(copy) + "」が壊れているため、" + std::string(date) +
+                                "のレースデータを開けません。");
+    if (e.code == ErrorCode::Extraction) {
+        std::string names = "「" + utf8Name(copy) + "」";
+        if (!companion.empty() && companion != copy)
+            names += "または「" + utf8Name(companion) + "」";
+        return fail(e.code, "履歴に残した書庫ファイル" + names + "を展開できません。\r\n" + e.message);
+    }
+    return std::unexpected(e);
+}
+
 }  // namespace
 
 Result<ImportResult> OpenStoredDay(const fs::path& dataFolder, std::string_view date, RaceDayData& day,
@@ -54,20 +72,27 @@ Result<ImportResult> OpenStoredDay(const fs::path& dataFolder, std::string_view 
         return fail(ErrorCode::Io, "履歴に残した書庫ファイル「" + utf8Name(card) + "」が見つかりません。");
 
     progress.keepInHistory = false;
+    const fs::path odds = info->oddsArchive.empty() ? fs::path() : folder / pathFromUtf8(info->oddsArchive);
     auto result = import(card, dataFolder, day, progress);
     if (!result)
-        return result;
+        return namingTheCopy(result.error(), card, odds, date);
     // Odds imported on their own later: not beside the card under the companion's name.
     if (!info->oddsArchive.empty() && utf8Name(result->oddsArchive.filename()) != info->oddsArchive) {
-        const fs::path odds = folder / pathFromUtf8(info->oddsArchive);
         if (fs::is_regular_file(odds, ec)) {
             auto withOdds = import(odds, dataFolder, day, progress);
             if (!withOdds)
-                return withOdds;
+                return namingTheCopy(withOdds.error(), odds, {}, date);
             result->raceDayLoaded = withOdds->raceDayLoaded;
             result->hasRaces = withOdds->hasRaces;
         }
     }
+    // Without odds every popularity is 0: the user should know why.
+    if (day.raceCount > 0 && !HasMatchingOdds(day))
+        AddNoticeLine(result->historyNotice,
+                      !odds.empty() && !fs::is_regular_file(odds, ec)
+                          ? "オッズの書庫ファイル「" + utf8Name(odds) +
+                                "」が履歴に見つからないため、人気なしで開きました。"
+                          : std::string("この日のオッズは履歴にないため、人気なしで開きました。"));
     AddNoticeLine(result->historyNotice, notice);
     return result;
 }

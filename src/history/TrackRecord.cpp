@@ -42,6 +42,40 @@ std::string_view VerdictKey(BetVerdict verdict)
     return {};
 }
 
+std::string_view VerdictLabel(BetVerdict verdict)
+{
+    switch (verdict) {
+    case BetVerdict::Hit:
+        return "的中";
+    case BetVerdict::Miss:
+        return "不的中";
+    case BetVerdict::Void:
+        return "返還";
+    case BetVerdict::Unknown:
+        return "未判明";
+    case BetVerdict::None:
+        return "買い目なし";
+    }
+    return {};
+}
+
+std::string_view VerdictMeaning(BetVerdict verdict)
+{
+    switch (verdict) {
+    case BetVerdict::Hit:
+        return "買い目の1点の馬が、後の出馬表で分かった着順にそろって入ったレース";
+    case BetVerdict::Miss:
+        return "どの買い目も外れと分かったレース（買い目の馬が別の着順、または他の馬がその着順）";
+    case BetVerdict::Void:
+        return "どの買い目にも取消・除外の馬がいて、払い戻しになるレース";
+    case BetVerdict::Unknown:
+        return "必要な着順がまだ後の出馬表に出ておらず、的中か不的中か分からないレース";
+    case BetVerdict::None:
+        return "その券種の買い目がないレース";
+    }
+    return {};
+}
+
 int RaceKnowledge::positionOf(int horse) const
 {
     return horse >= 1 && horse <= static_cast<int>(positions.size()) ? positions[static_cast<size_t>(horse - 1)] : 0;
@@ -50,6 +84,12 @@ int RaceKnowledge::positionOf(int horse) const
 bool RaceKnowledge::any() const
 {
     return std::ranges::any_of(positions, [](int p) { return p != 0; });
+}
+
+bool RaceKnowledge::firstPlacesKnown(int places) const
+{
+    const auto within = std::ranges::count_if(positions, [places](int p) { return p >= 1 && p <= places; });
+    return within >= places;
 }
 
 RaceKnowledge KnowledgeOf(std::span<const RunnerOutcome> runners)
@@ -98,9 +138,12 @@ bool atTicketPlace(BetKind kind, size_t slot, int position)
     return position == static_cast<int>(slot) + 1;
 }
 
-int placesOf(BetKind kind) { return kind == BetKind::Trifecta ? 3 : 2; }
-
 }  // namespace
+
+int PlacesNeeded(BetKind kind)
+{
+    return kind == BetKind::Trifecta ? 3 : 2;
+}
 
 TicketVerdict JudgeTicket(BetKind kind, std::span<const int> horses, const RaceKnowledge& known)
 {
@@ -123,7 +166,7 @@ TicketVerdict JudgeTicket(BetKind kind, std::span<const int> horses, const RaceK
     }
     for (int h = 1; h <= static_cast<int>(known.positions.size()); ++h) {
         const int p = known.positionOf(h);
-        if (p >= 1 && p <= placesOf(kind) && std::ranges::find(horses, h) == horses.end())
+        if (p >= 1 && p <= PlacesNeeded(kind) && std::ranges::find(horses, h) == horses.end())
             return TicketVerdict::RuledOut;
     }
     return TicketVerdict::Open;
@@ -204,6 +247,16 @@ void FinishRates::add(int position)
     top3 += position >= 1 && position <= 3;
 }
 
+void PlaceRates::add(const RaceKnowledge& known, int horse)
+{
+    const int position = known.positionOf(horse);
+    if (horse < 1 || position == PositionScratched || position == PositionExcluded)
+        return;
+    for (int places = 1; places <= 3; ++places)
+        if (known.firstPlacesKnown(places))
+            within[static_cast<size_t>(places - 1)].add(position >= 1 && position <= places);
+}
+
 std::span<const PointsBand> PointsBands()
 {
     static constexpr std::array<PointsBand, 5> bands{{
@@ -214,6 +267,14 @@ std::span<const PointsBand> PointsBands()
         {"25以上", 25, 1e9},
     }};
     return bands;
+}
+
+std::string RateBasisNote()
+{
+    std::string note;
+    for (std::string_view part : RateBasisParts)
+        note += part;
+    return note;
 }
 
 std::optional<double> RateOf(int part, int whole)
@@ -247,24 +308,38 @@ TrackRecordSummary SummariseRecord(std::span<const RecordRace> races, std::span<
         const RaceVerdicts& v = verdicts[i];
         ++s.races;
         s.racesWithOutcomes += v.known.any();
-        for (BetKind kind : BetKinds)
-            ++s.bets[static_cast<size_t>(kind)].byVerdict[static_cast<size_t>(v.bets[static_cast<size_t>(kind)])];
+        for (BetKind kind : BetKinds) {
+            const BetVerdict verdict = v.bets[static_cast<size_t>(kind)];
+            ++s.bets[static_cast<size_t>(kind)].byVerdict[static_cast<size_t>(verdict)];
+            // With every needed place known a bet is a hit or a miss; void and ticketless races tell nothing.
+            if ((verdict == BetVerdict::Hit || verdict == BetVerdict::Miss) &&
+                v.known.firstPlacesKnown(PlacesNeeded(kind)))
+                s.betRates[static_cast<size_t>(kind)].add(verdict == BetVerdict::Hit);
+        }
         if (race.plan && race.plan->hasPicks()) {
             const int pick1 = race.plan->picks[0];
             const int position = v.known.positionOf(pick1);
             s.pick1.add(position);
-            const auto at = static_cast<size_t>(pick1 - 1);
-            if (at < race.types.size())
-                for (GroupTop3& g : s.byType)
-                    if (g.label == race.types[at])
-                        g.rates.add(position);
-            if (at < race.totalPoints.size())
-                for (size_t b = 0; b < PointsBands().size(); ++b)
-                    if (race.totalPoints[at] >= PointsBands()[b].from && race.totalPoints[at] < PointsBands()[b].to)
-                        s.byPoints[b].rates.add(position);
+            s.pick1Rates.add(v.known, pick1);
+            const bool ran = position != PositionScratched && position != PositionExcluded;
+            if (ran && v.known.firstPlacesKnown(3)) {
+                const bool top3 = position >= 1 && position <= 3;
+                const auto at = static_cast<size_t>(pick1 - 1);
+                if (at < race.types.size())
+                    for (GroupTop3& g : s.byType)
+                        if (g.label == race.types[at])
+                            g.top3.add(top3);
+                if (at < race.totalPoints.size())
+                    for (size_t b = 0; b < PointsBands().size(); ++b)
+                        if (race.totalPoints[at] >= PointsBands()[b].from && race.totalPoints[at] < PointsBands()[b].to)
+                            s.byPoints[b].top3.add(top3);
+            }
         }
-        if (const auto fav = std::ranges::find(race.popularity, 1); fav != race.popularity.end())
-            s.favourite.add(v.known.positionOf(static_cast<int>(fav - race.popularity.begin()) + 1));
+        if (const auto fav = std::ranges::find(race.popularity, 1); fav != race.popularity.end()) {
+            const int favourite = static_cast<int>(fav - race.popularity.begin()) + 1;
+            s.favourite.add(v.known.positionOf(favourite));
+            s.favouriteRates.add(v.known, favourite);
+        }
     }
     return s;
 }

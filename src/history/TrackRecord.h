@@ -21,15 +21,22 @@ inline constexpr std::array<BetKind, 3> BetKinds{BetKind::Quinella, BetKind::Exa
 enum class TicketVerdict { Hit, RuledOut, Void, Open };
 enum class BetVerdict { Hit, Miss, Void, Unknown, None };
 
-std::string_view BetKindKey(BetKind kind);        // "quinella", "exacta", "trifecta"
-std::string_view BetKindLabel(BetKind kind);      // "馬連", "馬単", "3連単"
-std::string_view VerdictKey(BetVerdict verdict);  // "hit", "miss", "void", "unknown", "none"
+std::string_view BetKindKey(BetKind kind);            // "quinella", "exacta", "trifecta"
+std::string_view BetKindLabel(BetKind kind);          // "馬連", "馬単", "3連単"
+std::string_view VerdictKey(BetVerdict verdict);      // "hit", "miss", "void", "unknown", "none"
+std::string_view VerdictLabel(BetVerdict verdict);    // "的中", "不的中", "返還", "未判明", "買い目なし"
+std::string_view VerdictMeaning(BetVerdict verdict);  // one line for a legend or a tooltip
+inline constexpr std::array<BetVerdict, 5> BetVerdicts{BetVerdict::Hit, BetVerdict::Miss, BetVerdict::Void,
+                                                       BetVerdict::Unknown, BetVerdict::None};
 
 // What is known of a race: each runner's finishing position (index horse number - 1); 0 unknown.
 struct RaceKnowledge {
     std::vector<int> positions;
     int positionOf(int horse) const;  // 0 for a horse outside the race
     bool any() const;
+    // The runners known in the first `places` places fill them (a dead heat fills two at once),
+    // so every ticket or runner is known to be in them or not.
+    bool firstPlacesKnown(int places) const;
 };
 
 // One runner of a stored race and the outcome a later card gave for it, if any.
@@ -115,9 +122,30 @@ struct FinishRates {
     void add(int position);
 };
 
+// A rate over the races that can tell it: only races whose needed places are all known count.
+// A miss is known from one runner placed elsewhere but a hit only once every place is known, so
+// a rate over every decided race would lean towards misses.
+struct RaceRate {
+    int races = 0;
+    int hits = 0;
+    void add(bool hit)
+    {
+        ++races;
+        hits += hit ? 1 : 0;
+    }
+};
+
+// A runner's rates in one race each: win over the races whose winner is known, top 2 over those
+// whose first two are known, top 3 over those whose first three are known (scratched runners and
+// races without such a runner left out).
+struct PlaceRates {
+    std::array<RaceRate, 3> within;  // [0] win, [1] top 2, [2] top 3
+    void add(const RaceKnowledge& known, int horse);
+};
+
 struct GroupTop3 {
     std::string label;  // the type, or the points band
-    FinishRates rates;
+    RaceRate top3;      // pick 1 in the first three, over the races whose first three are known
 };
 
 struct PointsBand {
@@ -127,15 +155,35 @@ struct PointsBand {
 };
 std::span<const PointsBand> PointsBands();
 
+// The places a bet kind needs known before a race can count in its hit rate.
+int PlacesNeeded(BetKind kind);
+
 struct TrackRecordSummary {
     int races = 0;
     int racesWithOutcomes = 0;  // at least one runner's place is known
     std::array<VerdictCounts, 3> bets{};
+    // Hits over the races whose places the kind needs are known (void and ticketless races left out).
+    std::array<RaceRate, 3> betRates{};
+    // Runners whose own place is known, whatever else is: counts, not the base of a rate.
     FinishRates pick1;
     FinishRates favourite;  // forecast popularity 1 (the lowest horse number among equals)
+    PlaceRates pick1Rates;
+    PlaceRates favouriteRates;
     std::vector<GroupTop3> byType;    // pick 1's type: SS, S, M, D
     std::vector<GroupTop3> byPoints;  // pick 1's total points, by band
 };
+
+// Why the rates count only some races, one sentence for every front end: the command line runs
+// its parts together, a window may break its lines between them.
+inline constexpr std::array<std::string_view, 3> RateBasisParts{
+    "不的中は1頭の着順だけで分かるのに、的中はすべての着順がそろうまで分からないため、",
+    "率は必要な着順（勝率は1着、連対率・馬連・馬単は1〜2着、複勝率・3連単は1〜3着）が",
+    "すべて分かったレースだけで数えています。"};
+std::string RateBasisNote();
+// What the counts beside a rate are.
+inline constexpr std::string_view RateCountsNote = "率の括弧内は（的中/結果が分かったレース数）です。";
+// What racesWithOutcomes counts.
+inline constexpr std::string_view RacesWithOutcomesLabel = "着順が1頭でも分かったレース";
 
 // part of whole as a fraction; nullopt when whole is 0 (a rate over nothing is no rate).
 std::optional<double> RateOf(int part, int whole);

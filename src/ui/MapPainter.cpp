@@ -30,6 +30,24 @@ QFont mapFont(int pixels, bool bold = false)
     return font;
 }
 
+// Horse 1's white (and other pale colours) vanish on white paper and on the chart's white
+// margins: they get a grey outline where darker colours keep the white one.
+bool isPale(const QColor& colour)
+{
+    return colour.lightness() >= 200;
+}
+const QColor PaleOutline(0x70, 0x70, 0x70);
+
+// A legend's colour square: filled, outlined when pale.
+void paintSwatch(QPainter& p, const QRectF& square, const QColor& colour)
+{
+    p.save();
+    p.setPen(isPale(colour) ? QPen(PaleOutline, 0) : QPen(Qt::NoPen));
+    p.setBrush(colour);
+    p.drawRect(square);
+    p.restore();
+}
+
 QPointF at(double x, double y)
 {
     const MapPixel p = MapToPixel(x, y, MapChartSide);
@@ -93,10 +111,11 @@ void paintArrow(QPainter& p, const QPointF& centre, int dx, int dy, double size)
 void paintMarkers(QPainter& p, const MapModel& model)
 {
     constexpr double half = 5;
-    p.setPen(QPen(Qt::white, 1));
     for (const MapPoint& point : model.points) {
         const QPointF anchor = at(point.x, point.y);
-        p.setBrush(QColor(qs(point.colour)));
+        const QColor colour(qs(point.colour));
+        p.setPen(QPen(isPale(colour) ? PaleOutline : QColor(Qt::white), 1));
+        p.setBrush(colour);
         p.drawRect(QRectF(anchor - QPointF(half, half), QSizeF(2 * half, 2 * half)));
         // Beyond the scale: an arrow beside the marker points the way to the runner's figures.
         if (point.offScale()) {
@@ -160,11 +179,7 @@ void PaintMapLegend(QPainter& painter, const QPointF& topLeft, const MapModel& m
     for (size_t k = 0; k < model.legend.size(); ++k) {
         const MapLegendEntry& entry = model.legend[k];
         const QRectF row(topLeft + QPointF(0, rowHeight * static_cast<double>(k)), QSizeF(MapLegendWidth, rowHeight));
-        // A grey shadow keeps a white square visible on white.
-        painter.setPen(QColor(0xCC, 0xCC, 0xCC));
-        painter.drawText(row.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, u"■"_qs);
-        painter.setPen(QColor(qs(entry.colour)));
-        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, u"■"_qs);
+        paintSwatch(painter, QRectF(row.left() + 1, row.center().y() - 4.5, 9, 9), QColor(qs(entry.colour)));
         painter.setPen(Qt::black);
         painter.drawText(row.adjusted(16, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, qs(entry.text));
     }
@@ -249,10 +264,9 @@ void PaintMapPage(QPainter& painter, const QPagedPaintDevice& device, const MapP
     for (size_t i = 0; i < job.model.legend.size(); ++i) {
         const MapLegendEntry& entry = job.model.legend[i];
         const double y = 183 + 5.0 * static_cast<double>(i);
-        painter.setPen(QColor(0xCC, 0xCC, 0xCC));
-        text(15.3, y + 0.3, u"■"_qs);
-        painter.setPen(QColor(qs(entry.colour)));
-        text(15, y, u"■"_qs);
+        const double side = px(2.6);
+        const double top = px(y) + (QFontMetricsF(font, &device).height() - side) / 2;
+        paintSwatch(painter, QRectF(px(15.2), top, side, side), QColor(qs(entry.colour)));
         painter.setPen(Qt::black);
         text(19, y, qs(entry.text));
     }

@@ -20,6 +20,7 @@ namespace marovel::ui {
 namespace {
 
 constexpr auto DateFormat = "yyyy-MM-dd";
+const QString RateColumn = u"的中率（的中/結果が分かったレース）"_qs;
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 QString rateText(int part, int whole) { return qs(RateText(part, whole)); }
@@ -82,13 +83,37 @@ TfrmSeiseki::TfrmSeiseki(QWidget* parent, std::filesystem::path dataFolder, Prom
     lblNotice->setWordWrap(true);
     lblNotice->hide();
 
-    grdBets = makeTable(this, "grdBets",
-                        {u"的中"_qs, u"不的中"_qs, u"返還"_qs, u"未判明"_qs, u"買い目なし"_qs, u"的中率"_qs},
-                        {qs(BetKindLabel(BetKind::Quinella)), qs(BetKindLabel(BetKind::Exacta)),
-                         qs(BetKindLabel(BetKind::Trifecta))});
+    QStringList verdictColumns;
+    QStringList legend;
+    for (BetVerdict v : BetVerdicts) {
+        verdictColumns << qs(VerdictLabel(v));
+        legend << u"<b>%1</b>: %2"_qs.arg(qs(VerdictLabel(v)), qs(VerdictMeaning(v)).toHtmlEscaped());
+    }
+    grdBets = makeTable(
+        this, "grdBets", verdictColumns << RateColumn,
+        {qs(BetKindLabel(BetKind::Quinella)), qs(BetKindLabel(BetKind::Exacta)), qs(BetKindLabel(BetKind::Trifecta))});
+    for (size_t c = 0; c < BetVerdicts.size(); ++c)
+        grdBets->horizontalHeaderItem(static_cast<int>(c))->setToolTip(qs(VerdictMeaning(BetVerdicts[c])));
+    grdBets->horizontalHeaderItem(static_cast<int>(BetVerdicts.size()))->setToolTip(qs(RateBasisNote()));
+    lblLegend = new QLabel(legend.join(u"<br>"_qs), this);
+    lblLegend->setObjectName(u"lblLegend"_qs);
+    lblLegend->setTextFormat(Qt::RichText);
     grdFinishes = makeTable(this, "grdFinishes", {u"勝率"_qs, u"連対率"_qs, u"複勝率"_qs}, {u"◎"_qs, u"1番人気"_qs});
+    const QString placesTips[] = {u"1着が分かったレースのうち、1着だった割合"_qs,
+                                  u"1〜2着が分かったレースのうち、2着以内だった割合"_qs,
+                                  u"1〜3着が分かったレースのうち、3着以内だった割合"_qs};
+    for (int c = 0; c < 3; ++c)
+        grdFinishes->horizontalHeaderItem(c)->setToolTip(placesTips[c]);
     grdByType = makeTable(this, "grdByType", {u"◎のタイプ別 複勝率"_qs}, {});
     grdByPoints = makeTable(this, "grdByPoints", {u"◎の合計P別 複勝率"_qs}, {});
+    for (QTableWidget* t : {grdByType, grdByPoints})
+        t->horizontalHeaderItem(0)->setToolTip(placesTips[2]);
+    // Lines broken by hand: wrapped labels would make the window's least height a guess.
+    QStringList basis;
+    for (std::string_view part : RateBasisParts)
+        basis << qs(part);
+    lblRateBasis = new QLabel(basis.join(u"\n"_qs) + qs(RateCountsNote), this);
+    lblRateBasis->setObjectName(u"lblRateBasis"_qs);
     chart = new RecordChart(this);
     chart->setObjectName(u"chart"_qs);
     auto* lblNoPayouts = new QLabel(u"払戻金はデータにないため、回収率は出していません。"_qs, this);
@@ -112,11 +137,15 @@ TfrmSeiseki::TfrmSeiseki(QWidget* parent, std::filesystem::path dataFolder, Prom
     chartRow->addWidget(cmbChart);
     chartRow->addStretch(1);
     auto* layout = new QVBoxLayout(this);
+    // Never smaller than its contents, so that nothing is drawn over the chart's labels.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addLayout(controls);
     layout->addWidget(lblHeadline);
     layout->addWidget(grdBets);
+    layout->addWidget(lblLegend);
     layout->addWidget(grdFinishes);
     layout->addLayout(groups);
+    layout->addWidget(lblRateBasis);
     layout->addLayout(chartRow);
     layout->addWidget(chart, 1);
     layout->addWidget(lblNoPayouts);
@@ -171,8 +200,9 @@ void TfrmSeiseki::refresh()
     summary_ = record->summary;
     lblNotice->setText(QString::fromStdString(record->notice));
     lblNotice->setVisible(!record->notice.empty());
-    lblHeadline->setText(u"成績 %1（%2）: %3レース、結果判明 %4レース"_qs.arg(range, cmbMode->currentText())
+    lblHeadline->setText(u"成績 %1（%2）: %3レース（うち%4 %5）"_qs.arg(range, cmbMode->currentText())
                              .arg(summary_->races)
+                             .arg(qs(RacesWithOutcomesLabel))
                              .arg(summary_->racesWithOutcomes));
     fillTables(*summary_);
 }
@@ -183,22 +213,23 @@ void TfrmSeiseki::fillTables(const TrackRecordSummary& s)
         const int row = static_cast<int>(kind);
         const VerdictCounts& c = s.bets[static_cast<size_t>(kind)];
         int column = 0;
-        for (BetVerdict v : {BetVerdict::Hit, BetVerdict::Miss, BetVerdict::Void, BetVerdict::Unknown, BetVerdict::None})
+        for (BetVerdict v : BetVerdicts)
             put(grdBets, row, column++, QString::number(c.count(v)));
-        put(grdBets, row, column, rateText(c.count(BetVerdict::Hit), c.decided()));
+        const RaceRate& r = s.betRates[static_cast<size_t>(kind)];
+        put(grdBets, row, column, rateText(r.hits, r.races));
     }
-    const FinishRates* who[] = {&s.pick1, &s.favourite};
-    for (int row = 0; row < 2; ++row) {
-        put(grdFinishes, row, 0, rateText(who[row]->wins, who[row]->known));
-        put(grdFinishes, row, 1, rateText(who[row]->top2, who[row]->known));
-        put(grdFinishes, row, 2, rateText(who[row]->top3, who[row]->known));
-    }
+    const PlaceRates* who[] = {&s.pick1Rates, &s.favouriteRates};
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const RaceRate& r = who[row]->within[static_cast<size_t>(column)];
+            put(grdFinishes, row, column, rateText(r.hits, r.races));
+        }
     const auto groups = [](QTableWidget* t, const std::vector<GroupTop3>& rows) {
         t->setRowCount(static_cast<int>(rows.size()));
         QStringList labels;
         for (size_t i = 0; i < rows.size(); ++i) {
             labels << QString::fromStdString(rows[i].label);
-            put(t, static_cast<int>(i), 0, rateText(rows[i].rates.top3, rows[i].rates.known));
+            put(t, static_cast<int>(i), 0, rateText(rows[i].top3.hits, rows[i].top3.races));
         }
         t->setVerticalHeaderLabels(labels);
     };
@@ -221,11 +252,11 @@ void TfrmSeiseki::fillChart()
     const auto& groups = cmbChart->currentIndex() == 1 ? summary_->byPoints : summary_->byType;
     std::vector<ChartBar> bars;
     for (const GroupTop3& g : groups)
-        bars.push_back({QString::fromStdString(g.label), RateOf(g.rates.top3, g.rates.known),
-                        u"%1/%2"_qs.arg(g.rates.top3).arg(g.rates.known)});
-    const FinishRates& fav = summary_->favourite;
-    chart->setBars(cmbChart->currentText(), std::move(bars), RateOf(fav.top3, fav.known),
-                   u"1番人気の複勝率 "_qs + rateText(fav.top3, fav.known));
+        bars.push_back({QString::fromStdString(g.label), RateOf(g.top3.hits, g.top3.races),
+                        u"%1/%2"_qs.arg(g.top3.hits).arg(g.top3.races)});
+    const RaceRate& fav = summary_->favouriteRates.within[2];
+    chart->setBars(cmbChart->currentText(), std::move(bars), RateOf(fav.hits, fav.races),
+                   u"1番人気の複勝率 "_qs + rateText(fav.hits, fav.races));
 }
 
 }  // namespace marovel::ui

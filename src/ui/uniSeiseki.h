@@ -53,6 +53,8 @@ private:
     QComboBox* cmbChart = nullptr;
     QLabel* lblHeadline = nullptr;
     QLabel* lblNotice = nullptr;
+    QLabel* lblLegend = nullptr;     // what each verdict means
+    QLabel* lblRateBasis = nullptr;  // which races the rates count
     QTableWidget* grdBets = nullptr;
     QTableWidget* grdFinishes = nullptr;
     QTableWidget* grdByType = nullptr;

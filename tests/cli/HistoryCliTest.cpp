@@ -87,8 +87,21 @@ TEST_F(HistoryCli, RecordJsonHasEveryRace)
     EXPECT_NE(read("out.txt").find("払戻金はデータにないため、回収率は出していません。"), std::string::npos);
     EXPECT_NE(read("out.txt").find("3連単\t"), std::string::npos);
 
+    // Every rate with the races it is counted over; none known yet on a single day.
+    const auto rates = doc["summary"]["rates"];
+    for (const char* key : {"quinella", "exacta", "trifecta", "pick1Win", "pick1Top2", "pick1Top3", "favouriteWin",
+                            "favouriteTop2", "favouriteTop3"})
+        EXPECT_EQ(rates[key], (nlohmann::json{{"races", 0}, {"hits", 0}})) << key;
+
+    // A date that is no date, or a range that ends before it starts, is a usage error.
     EXPECT_EQ(data("record --mode both"), 2);
-    EXPECT_EQ(data("record --from 13/12/2026"), 2);
+    for (const char* range : {"--from 13/12/2026", "--from 2026-13-45", "--to 2026-02-30", "--from 2026-1-013",
+                              "--from 2026-12-20 --to 2026-12-13"}) {
+        EXPECT_EQ(data(std::string("record ") + range), 2) << range;
+        EXPECT_EQ(read("out.txt"), "") << range;
+        EXPECT_NE(read("err.txt"), "") << range;
+    }
+    EXPECT_EQ(data("record --from 2024-02-29 --to 2026-12-13"), 0) << read("err.txt");
 }
 
 // `open-day` brings the stored day back over whatever the folder holds now.
@@ -110,6 +123,31 @@ TEST_F(HistoryCli, OpenDayRestoresTheStoredDay)
     EXPECT_EQ(data("open-day 2026-12-20"), 1);
     EXPECT_EQ(read("err.txt"), "2026-12-20のレースデータは履歴にありません。\n");
     EXPECT_EQ(data("open-day yesterday"), 2);
+}
+
+// A stored day whose kept copies are damaged or gone says which copy and what it means.
+TEST_F(HistoryCli, OpenDayNamesTheKeptCopies)
+{
+    const fs::path kept = dir_ / "data" / "History";
+    // Without the odds copy (nor odds of that day left in the folder) the day opens, every
+    // popularity 0, and standard error says why.
+    fs::remove(kept / "j261213.lzh");
+    fs::remove(dir_ / "data" / "zyp_ods.uq2");
+    ASSERT_EQ(data("open-day 2026-12-13"), 0) << read("err.txt");
+    EXPECT_EQ(read("out.txt"), "3\n");
+    EXPECT_NE(read("err.txt").find("オッズの書庫ファイル「" + (kept / "j261213.lzh").string() +
+                                   "」が履歴に見つからないため、人気なしで開きました。\n"),
+              std::string::npos)
+        << read("err.txt");
+    ASSERT_EQ(data("show 0 --json"), 0);
+    for (const auto& runner : json()["runners"])
+        EXPECT_EQ(runner["popularity"], 0) << runner.dump();
+
+    // A damaged card copy is named, not taken for a file of the user's own.
+    ASSERT_TRUE(marovel::writeFileAtomic(kept / "hb261213.lzh", std::string(512, 'x')));
+    EXPECT_EQ(data("open-day 2026-12-13"), 1);
+    EXPECT_EQ(read("err.txt"), "履歴に残した書庫ファイル「" + (kept / "hb261213.lzh").string() +
+                                   "」が壊れているため、2026-12-13のレースデータを開けません。\n");
 }
 
 // A damaged history costs the import a warning on standard error, nothing more.

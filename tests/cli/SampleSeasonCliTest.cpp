@@ -178,6 +178,97 @@ TEST_F(SampleSeasonCli, RecordAgreesWithTheSimulatedResults)
     }
 }
 
+// The rates of `record` estimate the season's true rates: each is counted over the races whose
+// needed places later cards told, so it must land near the rate over every race of the simulated
+// truth, where counting every decided race leaned several points.
+TEST_F(SampleSeasonCli, RatesEstimateTheSimulatedTruth)
+{
+    ASSERT_EQ(run("sample-season " + file("season") + " --days 40 --seed 7"), 0) << read("err.txt");
+    ASSERT_EQ(data("install-tables " + file("season")), 0) << read("err.txt");
+    const json results = json::parse(marovel::readFile(dir_ / "season" / "season-results.json").value_or("null"));
+    for (const json& day : results["days"])
+        ASSERT_EQ(data("import \"" + (dir_ / "season" / day["card"].get<std::string>()).string() + "\""), 0)
+            << read("err.txt");
+    ASSERT_EQ(data("record --json"), 0) << read("err.txt");
+    const json record = parse("out.txt");
+
+    std::map<std::string, const json*> truthOf;
+    for (const json& day : results["days"])
+        for (const json& race : day["races"])
+            truthOf[race["date"].get<std::string>() + race["course"].get<std::string>() + race["race"].dump()] = &race;
+    std::map<std::string, std::pair<int, int>> truth;  // rate → hits, races
+    const auto count = [&](const std::string& rate, bool hit) {
+        truth[rate].first += hit ? 1 : 0;
+        ++truth[rate].second;
+    };
+    for (const json& got : record["races"]) {
+        const json& race =
+            *truthOf.at(got["date"].get<std::string>() + got["course"].get<std::string>() + got["race"].dump());
+        std::vector<int> finish = race["finish"].get<std::vector<int>>();
+        finish.resize(3, -1);
+        std::set<int> scratched;
+        int favourite = 0;
+        for (const json& r : race["runners"]) {
+            if (r["position"] == 34 || r["position"] == 35)
+                scratched.insert(r["horse"].get<int>());
+            if (r["popularity"] == 1 && favourite == 0)
+                favourite = r["horse"].get<int>();
+        }
+        const auto places = [&](const std::string& who, int horse) {
+            if (horse == 0 || scratched.contains(horse))
+                return;
+            const auto at = std::ranges::find(finish, horse) - finish.begin();
+            count(who + "Win", at == 0);
+            count(who + "Top2", at < 2);
+            count(who + "Top3", at < 3);
+        };
+        const marovel::BetPlan plan = planOf(got);
+        places("pick1", plan.picks[0]);
+        places("favourite", favourite);
+        // A bet type: its tickets that are not refunded, a hit when one of them came in.
+        const auto bet = [&](const std::string& kind, const auto& codes, size_t horses, bool anyOrder) {
+            int live = 0;
+            bool hit = false;
+            for (const std::string& code : codes) {
+                if (code == "000000")
+                    continue;
+                std::vector<int> ticket;
+                for (size_t k = 0; k < horses; ++k)
+                    ticket.push_back(std::stoi(code.substr(2 * k, 2)));
+                if (std::ranges::any_of(ticket, [&](int h) { return scratched.contains(h); }))
+                    continue;
+                ++live;
+                std::vector<int> first(finish.begin(), finish.begin() + static_cast<long>(horses));
+                if (anyOrder) {
+                    std::ranges::sort(ticket);
+                    std::ranges::sort(first);
+                }
+                hit = hit || ticket == first;
+            }
+            if (live > 0)
+                count(kind, hit);
+        };
+        bet("quinella", plan.quinellaCodes, 2, true);
+        bet("exacta", plan.exactaCodes, 2, false);
+        bet("trifecta", plan.trifectaCodes, 3, false);
+    }
+
+    const json& rates = record["summary"]["rates"];
+    ASSERT_EQ(truth.size(), 9u);
+    for (const auto& [key, hitsOfRaces] : truth) {
+        const json& r = rates[key];
+        ASSERT_TRUE(r.is_object()) << key;
+        // Enough races for the estimate to mean something, fewer than the season: later cards tell
+        // only part of it.
+        EXPECT_GT(r["races"].get<int>(), 300) << key;
+        EXPECT_LT(r["races"].get<int>(), hitsOfRaces.second) << key;
+        const double estimate = r["hits"].get<double>() / r["races"].get<double>();
+        const double actual = static_cast<double>(hitsOfRaces.first) / hitsOfRaces.second;
+        EXPECT_NEAR(estimate, actual, 0.02)
+            << key << ": " << r.dump() << " against " << hitsOfRaces.first << "/" << hitsOfRaces.second;
+    }
+}
+
 // The command refuses to replace an earlier season unless told to, and writes the same season
 // again for the same seed.
 TEST_F(SampleSeasonCli, SameSeedSameFilesAndNoSilentOverwrite)

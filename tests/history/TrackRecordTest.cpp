@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <optional>
 
@@ -183,8 +184,9 @@ TEST(LatestOfEachRace, LaterImportWins)
     EXPECT_EQ(kept[2].raceKey, "K3");
 }
 
-// Rates over races: pick 1 and the favourite counted only where their place is known (scratched
-// runners left out, falls counted as out of the first three), grouped by pick 1's type and points.
+// Counts over races: verdicts per bet type, pick 1 and the favourite where their own place is known
+// (scratched runners left out, falls out of the first three), and the rates grouped by pick 1's
+// type and points over the races whose first three are known.
 TEST(SummariseRecord, RatesWithTheirCounts)
 {
     const auto race = [](std::vector<int> positions, std::string type1, double points1, std::vector<int> popularity) {
@@ -230,22 +232,108 @@ TEST(SummariseRecord, RatesWithTheirCounts)
     EXPECT_EQ(s.favourite.top2, 1);
     EXPECT_EQ(s.favourite.top3, 2);
 
+    // Each of the three runners' places is known in races 1 to 3: they count in every rate.
+    EXPECT_EQ(s.pick1Rates.within[0].races, 3);
+    EXPECT_EQ(s.pick1Rates.within[0].hits, 1);
+    EXPECT_EQ(s.pick1Rates.within[2].hits, 2);
+    EXPECT_EQ(s.betRates[static_cast<size_t>(BetKind::Quinella)].races, 3);
+    EXPECT_EQ(s.betRates[static_cast<size_t>(BetKind::Quinella)].hits, 1);
     ASSERT_EQ(s.byType[0].label, "SS");
-    EXPECT_EQ(s.byType[0].rates.known, 2);
-    EXPECT_EQ(s.byType[0].rates.top3, 2);
+    EXPECT_EQ(s.byType[0].top3.races, 2);
+    EXPECT_EQ(s.byType[0].top3.hits, 2);
     EXPECT_EQ(s.byType[2].label, "M");
-    EXPECT_EQ(s.byType[2].rates.known, 1);
-    EXPECT_EQ(s.byType[2].rates.top3, 0);
+    EXPECT_EQ(s.byType[2].top3.races, 0);  // pick 1 fell where only two places are known
     const auto band = [&](std::string_view label) {
         for (const GroupTop3& g : s.byPoints)
             if (g.label == label)
-                return g.rates;
-        return FinishRates{};
+                return g.top3;
+        return RaceRate{};
     };
-    EXPECT_EQ(band("20〜25").top3, 1);
-    EXPECT_EQ(band("15〜20").top3, 1);
-    EXPECT_EQ(band("10未満").known, 1);
-    EXPECT_EQ(band("25以上").known, 0);
+    EXPECT_EQ(band("20〜25").hits, 1);
+    EXPECT_EQ(band("15〜20").hits, 1);
+    EXPECT_EQ(band("10未満").races, 0);
+    EXPECT_EQ(band("25以上").races, 0);
+}
+
+// The places a rate needs are known when the runners known there fill them; a dead heat fills two.
+TEST(RaceKnowledge, FirstPlacesKnown)
+{
+    struct Case {
+        std::map<int, int> known;
+        std::array<bool, 3> firstKnown;  // the first one, two, three places
+    };
+    const Case cases[] = {
+        {{}, {false, false, false}},
+        {{{4, 5}, {7, PositionFell}}, {false, false, false}},
+        {{{4, 1}}, {true, false, false}},
+        {{{4, 2}, {6, 3}}, {false, false, false}},
+        {{{4, 1}, {6, 2}}, {true, true, false}},
+        {{{4, 1}, {6, 3}}, {true, false, false}},
+        {{{4, 1}, {6, 2}, {9, 3}}, {true, true, true}},
+        {{{4, 1}, {6, 1}, {9, 3}}, {true, true, true}},  // dead heat for first
+        {{{4, 1}, {6, 2}, {9, PositionScratched}}, {true, true, false}},
+    };
+    for (const Case& c : cases)
+        for (int places = 1; places <= 3; ++places)
+            EXPECT_EQ(knowing(c.known).firstPlacesKnown(places), c.firstKnown[static_cast<size_t>(places - 1)])
+                << places << " places, case " << (&c - cases);
+}
+
+// A miss is known from one runner placed elsewhere, a hit only once every place is told, and a
+// winner is told more often than a third. Rates therefore count only the races whose needed places
+// are known, whoever told them, and leave out the rest even where the verdict is a known miss.
+TEST(SummariseRecord, RatesCountOnlyRacesWhoseNeededPlacesAreKnown)
+{
+    // Picks 1, 2, 3 in that order; tickets 1-2 (馬連, 馬単) and 1-2-3 (3連単); the favourite is horse 2.
+    const auto race = [](std::map<int, int> places) {
+        RecordRace r;
+        for (int h = 1; h <= 8; ++h) {
+            const auto it = places.find(h);
+            r.runners.push_back(it == places.end() ? unseen("H" + std::to_string(h))
+                                                   : seen("H" + std::to_string(h), it->second));
+            r.types.push_back(h == 1 ? "S" : "");
+            r.totalPoints.push_back(h == 1 ? 16.0 : 0);
+            r.popularity.push_back(h == 2 ? 1 : h == 1 ? 2 : h);
+        }
+        BetPlan plan;
+        plan.picks = {1, 2, 3, 4, 5, 6};
+        plan.quinellaCodes[0] = "010200";
+        plan.exactaCodes[0] = "010200";
+        plan.trifectaCodes[0] = "010203";
+        r.plan = RecordPlanOf(plan);
+        return r;
+    };
+    const std::vector<RecordRace> races{
+        race({{1, 5}}),                  // a known miss of every kind, but no place known: no rate
+        race({{4, 1}}),                  // only the winner known: the win rates alone
+        race({{1, 1}, {2, 2}}),          // the first two: win, top 2, 馬連 and 馬単 hit; 3連単 not counted
+        race({{2, 1}, {1, 2}, {3, 3}}),  // everything: 馬連 hits, 馬単 and 3連単 miss
+        race({{1, 1}, {2, 2}, {3, 3}}),  // everything, all hits
+        race({{1, PositionScratched},
+              {2, 1},
+              {5, 2},
+              {6, 3}}),  // pick 1 scratched: its rates and the void bets left out
+    };
+    std::vector<RaceVerdicts> verdicts;
+    for (const auto& r : races)
+        verdicts.push_back(JudgeRace(r));
+    EXPECT_EQ(verdicts[0].bets[static_cast<size_t>(BetKind::Trifecta)], BetVerdict::Miss);  // the verdict stays
+    const TrackRecordSummary s = SummariseRecord(races, verdicts);
+
+    const auto rate = [](const RaceRate& r) { return std::pair(r.hits, r.races); };
+    EXPECT_EQ(rate(s.betRates[static_cast<size_t>(BetKind::Quinella)]), std::pair(3, 3));
+    EXPECT_EQ(rate(s.betRates[static_cast<size_t>(BetKind::Exacta)]), std::pair(2, 3));
+    EXPECT_EQ(rate(s.betRates[static_cast<size_t>(BetKind::Trifecta)]), std::pair(1, 2));
+    EXPECT_EQ(rate(s.pick1Rates.within[0]), std::pair(2, 4));
+    EXPECT_EQ(rate(s.pick1Rates.within[1]), std::pair(3, 3));
+    EXPECT_EQ(rate(s.pick1Rates.within[2]), std::pair(2, 2));
+    EXPECT_EQ(rate(s.favouriteRates.within[0]), std::pair(2, 5));
+    EXPECT_EQ(rate(s.favouriteRates.within[1]), std::pair(4, 4));
+    EXPECT_EQ(rate(s.favouriteRates.within[2]), std::pair(3, 3));
+    EXPECT_EQ(rate(s.byType[1].top3), std::pair(2, 2));  // pick 1 is of type S
+    // The count of runners whose own place is known stays as it was: pick 1's own place is known
+    // in four races (its scratching left out).
+    EXPECT_EQ(s.pick1.known, 4);
 }
 
 }  // namespace

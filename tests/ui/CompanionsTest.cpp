@@ -458,6 +458,17 @@ private slots:
                 const MapPixel blue = MapToPixel(MapShownMax, 7, ui::MapChartSide);
                 QCOMPARE(QColor(image->pixel(int(blue.x), int(blue.y))).name(), u"#0000ff"_qs);
                 QVERIFY(QColor(image->pixel(int(blue.x) + 10, int(blue.y))).lightness() < 100);
+                // Horse 1's white marker has a grey outline, so that it shows on white paper.
+                QVERIFY(QColor(QString::fromStdString(model.points[0].colour)).lightness() >= 200);
+                const MapPixel white = MapToPixel(model.points[0].x, model.points[0].y, ui::MapChartSide);
+                int outline = 0;
+                for (int y = int(white.y) - 7; y <= int(white.y) + 7; ++y)
+                    for (int x = int(white.x) - 7; x <= int(white.x) + 7; ++x) {
+                        const QColor c(image->pixel(x, y));
+                        outline += std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12 &&
+                                   c.lightness() > 70 && c.lightness() < 170;
+                    }
+                QVERIFY2(outline >= 12, qPrintable(QString::number(outline)));
             }
         }
     }

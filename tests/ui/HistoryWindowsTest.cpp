@@ -175,23 +175,45 @@ private slots:
                 QCOMPARE(cell(*bets, row, 2), QString::number(c.count(BetVerdict::Void)));
                 QCOMPARE(cell(*bets, row, 3), QString::number(c.count(BetVerdict::Unknown)));
                 QCOMPARE(cell(*bets, row, 4), QString::number(c.count(BetVerdict::None)));
-                QCOMPARE(cell(*bets, row, 5), QString::fromStdString(RateText(c.count(BetVerdict::Hit), c.decided())));
+                const RaceRate& r = s.betRates[static_cast<size_t>(kind)];
+                QCOMPARE(cell(*bets, row, 5), QString::fromStdString(RateText(r.hits, r.races)));
             }
             auto* finishes = child<QTableWidget>(*record, "grdFinishes");
-            QCOMPARE(cell(*finishes, 0, 2), QString::fromStdString(RateText(s.pick1.top3, s.pick1.known)));
-            QCOMPARE(cell(*finishes, 1, 0), QString::fromStdString(RateText(s.favourite.wins, s.favourite.known)));
+            const auto rateCell = [](const RaceRate& r) { return QString::fromStdString(RateText(r.hits, r.races)); };
+            QCOMPARE(cell(*finishes, 0, 2), rateCell(s.pick1Rates.within[2]));
+            QCOMPARE(cell(*finishes, 1, 0), rateCell(s.favouriteRates.within[0]));
             auto* byType = child<QTableWidget>(*record, "grdByType");
             QCOMPARE(byType->rowCount(), int(s.byType.size()));
+            QCOMPARE(cell(*byType, 0, 0), rateCell(s.byType[0].top3));
             auto* chart = child<ui::RecordChart>(*record, "chart");
             QCOMPARE(chart->bars().size(), s.byType.size());
-            QCOMPARE(chart->reference(), RateOf(s.favourite.top3, s.favourite.known));
-            QVERIFY(child<QLabel>(*record, "lblHeadline")
-                        ->text()
-                        .contains(u"%1レース"_qs.arg(s.races)));
+            QCOMPARE(chart->reference(), RateOf(s.favouriteRates.within[2].hits, s.favouriteRates.within[2].races));
+            const QString headline = child<QLabel>(*record, "lblHeadline")->text();
+            QVERIFY(headline.contains(u"%1レース"_qs.arg(s.races)));
+            QVERIFY2(
+                headline.contains(
+                    u"%1 %2"_qs.arg(QString::fromUtf8(RacesWithOutcomesLabel.data(), RacesWithOutcomesLabel.size()))
+                        .arg(s.racesWithOutcomes)),
+                qPrintable(headline));
         };
         check("", "", PlanMode::Standard);
         QCOMPARE(record->summary()->races, 8);
-        QCOMPARE(child<QLabel>(*record, "lblNoPayouts")->text(), u"払戻金はデータにないため、回収率は出していません。"_qs);
+        QCOMPARE(child<QLabel>(*record, "lblNoPayouts")->text(),
+                 u"払戻金はデータにないため、回収率は出していません。"_qs);
+        // Every verdict is explained, in the legend and on its column, and so is the base of the rates.
+        const QString legend = child<QLabel>(*record, "lblLegend")->text();
+        auto* bets = child<QTableWidget>(*record, "grdBets");
+        for (size_t c = 0; c < BetVerdicts.size(); ++c) {
+            const QString label = QString::fromUtf8(VerdictLabel(BetVerdicts[c]).data());
+            const QString meaning = QString::fromUtf8(VerdictMeaning(BetVerdicts[c]).data());
+            QCOMPARE(bets->horizontalHeaderItem(int(c))->text(), label);
+            QCOMPARE(bets->horizontalHeaderItem(int(c))->toolTip(), meaning);
+            QVERIFY2(legend.contains(u"<b>%1</b>: %2"_qs.arg(label, meaning)), qPrintable(legend));
+        }
+        QVERIFY(child<QLabel>(*record, "lblRateBasis")
+                    ->text()
+                    .remove(u'\n')
+                    .startsWith(QString::fromStdString(RateBasisNote())));
 
         // The earlier day alone, in the filter mode.
         child<QComboBox>(*record, "cmbMode")->setCurrentIndex(1);
@@ -207,6 +229,48 @@ private slots:
         QVERIFY(prompter_->errors.isEmpty());
         QTest::qWait(50);
         QVERIFY(record->grab().save(screenshotPath(u"track-record"_qs)));
+    }
+
+    // The chart's texts stay clear of each other and of the reference line, whatever the rates:
+    // a value just under the line, the legend under bars of every height, counts in four digits.
+    void chartTextsNeverOverlap()
+    {
+        ui::RecordChart chart;
+        const std::vector<std::vector<double>> rateSets{{0.55, 0.61, 0.722, 0.786, 0.79},
+                                                        {0.1, 0.2, 0.3, 0.4},
+                                                        {1.0, 0.99, 0.0, 0.5},
+                                                        {0.78, 0.8, 0.77, 0.79, 0.81}};
+        for (const QSize size : {QSize(320, 200), QSize(420, 240), QSize(900, 300)})
+            for (const double reference : {0.789, 0.0, 1.0, 0.3})
+                for (const auto& rates : rateSets) {
+                    std::vector<ui::ChartBar> bars;
+                    for (size_t i = 0; i < rates.size(); ++i)
+                        bars.push_back({u"25以上"_qs, rates[i], u"%1/%2"_qs.arg(1234 + i).arg(5678)});
+                    bars.push_back({u"D"_qs, std::nullopt, u"0/0"_qs});
+                    chart.resize(size);
+                    chart.setBars(u"◎の合計P別 複勝率"_qs, bars, reference, u"1番人気の複勝率 78.9% (311/394)"_qs);
+                    const auto g = chart.geometry();
+                    const QString where = u"%1x%2 reference %3 first rate %4"_qs.arg(size.width())
+                                              .arg(size.height())
+                                              .arg(reference)
+                                              .arg(rates[0]);
+                    QVERIFY2(g.referenceY.has_value(), qPrintable(where));
+                    QVERIFY2(QRectF(chart.rect()).contains(g.legendText), qPrintable(where));
+                    for (size_t i = 0; i < bars.size(); ++i) {
+                        for (const QRectF& text : {g.legendText, g.title})
+                            for (const QRectF& other : {g.bodies[i], g.values[i], g.labels[i]})
+                                QVERIFY2(!text.intersects(other), qPrintable(where));
+                        if (i + 1 < bars.size()) {
+                            QVERIFY2(!g.labels[i].intersects(g.labels[i + 1]), qPrintable(where));
+                            QVERIFY2(!g.values[i].intersects(g.values[i + 1]), qPrintable(where));
+                        }
+                        if (g.values[i].isEmpty())
+                            continue;
+                        QVERIFY2(*g.referenceY < g.values[i].top() - 1 || *g.referenceY > g.values[i].bottom() + 1,
+                                 qPrintable(where + u" value %1"_qs.arg(i)));
+                        QVERIFY2(g.values[i].bottom() <= g.bodies[i].top(), qPrintable(where));
+                    }
+                }
     }
 
     // A damaged history is set aside on import, and the status bar says so once.
