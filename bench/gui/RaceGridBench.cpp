@@ -2,6 +2,8 @@
 // 18-runner race until the grid has painted (alone, and with the map and horse detail windows
 // open and painted too), and start-up until race 0 is shown and painted.
 // Run: QT_QPA_PLATFORM=offscreen marovel-grid-bench [runs]
+// Instruction counts of the plain switches alone (the loop toggles collection on and off):
+//   valgrind --tool=callgrind --collect-atstart=no marovel-grid-bench 10
 
 #include "BenchSandbox.h"
 
@@ -11,6 +13,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -46,7 +54,7 @@ std::vector<int> largestRaces(const marovel::RaceDayData& day)
     return races;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -72,8 +80,10 @@ int main(int argc, char** argv)
         const int race = races[static_cast<size_t>(i) % races.size()];
         QElapsedTimer timer;
         timer.start();
+        CALLGRIND_TOGGLE_COLLECT;
         window->ShowRace(race == window->currentRace() ? (race + 1) % window->raceDay().raceCount : race);
         window->raceGrid()->viewport()->repaint();
+        CALLGRIND_TOGGLE_COLLECT;
         switching.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     // The same with the map open, then with the horse detail window open too.

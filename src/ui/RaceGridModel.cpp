@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace marovel::ui {
@@ -32,7 +33,7 @@ QString popularityEntry(const std::string& cell)
     return rank > 0 ? QString::number(rank) + u"位"_qs : QString();
 }
 
-}  // namespace
+} // namespace
 
 QFont gridCellFont()
 {
@@ -75,7 +76,10 @@ std::shared_ptr<QTextDocument> RaceGridModel::layOut(int column, const std::stri
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(format);
     document->setTextWidth(Grid1Columns[static_cast<size_t>(column)].width - 2 * GridCellPadding);
-    document->size();  // lays the text out now, not in the middle of painting
+    // The layout keeps its shaped glyphs: otherwise every paint shapes the text again.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
+    document->size(); // lays the text out now, not in the middle of painting
     return document;
 }
 
@@ -234,4 +238,4 @@ bool RaceGridModel::setData(const QModelIndex& index, const QVariant& value, int
     return true;
 }
 
-}  // namespace marovel::ui
+} // namespace marovel::ui
