@@ -54,7 +54,7 @@ std::vector<int> largestRaces(const marovel::RaceDayData& day)
     return races;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

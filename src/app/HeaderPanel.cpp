@@ -15,7 +15,7 @@ namespace {
 struct ButtonSpec {
     const char16_t* glyph;
     const char16_t* hint;
-    int slot; // position in the row of buttons
+    int slot;  // position in the row of buttons
 };
 
 // ImgBtn0 .. ImgBtn10. The two mode buttons sit beside each other, the menus at the end.
@@ -39,13 +39,13 @@ constexpr int ButtonTop = 79;
 
 constexpr int TitleLeft = 150;
 constexpr int TitleWidth = 600;
-constexpr int TitleGap = 4;     // between the titles and the first banner
-constexpr int TicketLeft = 472; // the banners never reach over the row of buttons
+constexpr int TitleGap = 4;  // between the titles and the first banner
+constexpr int TicketLeft = 472;  // the banners never reach over the row of buttons
 constexpr int TicketTop = 3;
 constexpr int TicketGap = 2;
 constexpr int TicketRightMargin = 4;
 constexpr int TicketHeight = 117;
-constexpr int TicketMinWidth = 114; // the designed width; narrower windows keep it
+constexpr int TicketMinWidth = 114;  // the designed width; narrower windows keep it
 constexpr int TicketLabelHeight = 16;
 constexpr int TicketLabelMargin = 4;
 // Banners in the order they stand; kai4 and kai5 take the place of kai0 and kai1 in a
@@ -55,20 +55,20 @@ constexpr int ticketSlot[HeaderPanel::TicketCount] = {0, 1, 2, 3, 0, 1};
 struct TicketLabelSpec {
     int banner;
     int x, y;
-    int picks; // the most horse numbers the label lists; 0 for a fixed text
-    int width; // fixed texts only: their width, counted from the banner's right edge when x < 0
+    int picks;  // the most horse numbers the label lists; 0 for a fixed text
+    int width;  // fixed texts only: their width, counted from the banner's right edge when x < 0
 };
 
 // lblKai0 .. lblKai24 over their banners, matching the prompts drawn on the pictures. A list
 // reaches to the banner's right edge; the banner is as wide as its longest list of two-digit numbers needs.
 constexpr TicketLabelSpec ticketLabels[HeaderPanel::TicketLabelCount] = {
-    {0, -48, 31, 0, 42}, {0, 36, 49, 1, 0}, {0, 8, 65, 5, 0},  {0, 36, 83, 1, 0},  {0, 8, 99, 4, 0}, // 0-4
-    {1, -48, 31, 0, 42}, {1, 36, 49, 1, 0}, {1, 8, 65, 5, 0},  {1, 36, 83, 1, 0},  {1, 8, 99, 5, 0}, // 5-9
+    {0, -48, 31, 0, 42}, {0, 36, 49, 1, 0}, {0, 8, 65, 5, 0}, {0, 36, 83, 1, 0}, {0, 8, 99, 4, 0},   // 0-4
+    {1, -48, 31, 0, 42}, {1, 36, 49, 1, 0}, {1, 8, 65, 5, 0}, {1, 36, 83, 1, 0}, {1, 8, 99, 5, 0},   // 5-9
     {2, -48, 31, 0, 42}, {2, 40, 52, 2, 0}, {2, 40, 74, 6, 0}, {2, 40, 96, 6, 0},                    // 10-13
     {3, -48, 31, 0, 42}, {3, 40, 52, 1, 0}, {3, 40, 74, 5, 0}, {3, 40, 96, 5, 0},                    // 14-17
     {2, 4, 2, 0, -8},                                                                                // 18
-    {4, 40, 47, 1, 0},   {4, 40, 64, 5, 0}, {4, 40, 83, 1, 0}, {4, 40, 100, 5, 0},                   // 19-22
-    {5, 40, 51, 1, 0},   {5, 8, 91, 5, 0},                                                           // 23-24
+    {4, 40, 47, 1, 0}, {4, 40, 64, 5, 0}, {4, 40, 83, 1, 0}, {4, 40, 100, 5, 0},                     // 19-22
+    {5, 40, 51, 1, 0}, {5, 8, 91, 5, 0},                                                             // 23-24
 };
 
 // The widest list of n horse numbers: two digits each ("18・17・16").
@@ -84,7 +84,7 @@ QRect labelGeometry(const TicketLabelSpec& def, int bannerWidth)
 {
     if (def.picks > 0)
         return {def.x, def.y, bannerWidth - def.x - TicketLabelMargin, TicketLabelHeight};
-    if (def.width < 0) // spans the banner but for the margins
+    if (def.width < 0)  // spans the banner but for the margins
         return {def.x, def.y, bannerWidth + def.width, TicketLabelHeight};
     return {def.x < 0 ? bannerWidth + def.x : def.x, def.y, def.width, TicketLabelHeight};
 }
@@ -101,13 +101,13 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, c
     return label;
 }
 
-} // namespace
+}  // namespace
 
 HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(u"pnlHeader"_qs);
     setFixedHeight(PanelHeight);
-    createTitles(); // loads the artwork first
+    createTitles();  // loads the artwork first
     banner_ = new QSvgRenderer(u":/art/banner.svg"_qs, this);
     banner_->setAspectRatioMode(Qt::IgnoreAspectRatio);
     createTickets();
@@ -172,7 +172,7 @@ void HeaderPanel::createTickets()
         // The form spells label 14 "lblkai14"; its name is kept so that lookups by name find it.
         const QString name = i == 14 ? u"lblkai14"_qs : u"lblKai%1"_qs.arg(i);
         lblKai[i] = makeLabel(kai[def.banner], name, {}, ticketLabelStyle);
-        if (i == 18) // the bet name stands centred in the caption band
+        if (i == 18)  // the bet name stands centred in the caption band
             lblKai[i]->setAlignment(Qt::AlignCenter);
         lblKai[i]->ensurePolished();
         if (def.picks > 0) {
@@ -199,7 +199,7 @@ int HeaderPanel::listsWidth(int banner) const
 
 void HeaderPanel::layOutTickets()
 {
-    std::vector<int> shown; // banner numbers in slot order
+    std::vector<int> shown;  // banner numbers in slot order
     for (int slot = 0; slot < 4; ++slot)
         for (int i = 0; i < TicketCount; ++i)
             if (ticketSlot[i] == slot && shown_[static_cast<size_t>(i)])
@@ -339,4 +339,4 @@ bool HeaderPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace marovel
+}  // namespace marovel

@@ -46,8 +46,8 @@ public:
     QLabel* lblUmaren = nullptr;
     std::array<QLabel*, 3> lbl3Rentan{};
     std::array<ui::TImgBtn*, ButtonCount> ImgBtn{};
-    std::array<QLabel*, TicketCount> kai{};         // ticket banners, hidden until a plan
-    std::array<QLabel*, TicketLabelCount> lblKai{}; // labels laid over the banners
+    std::array<QLabel*, TicketCount> kai{};                 // ticket banners, hidden until a plan
+    std::array<QLabel*, TicketLabelCount> lblKai{};         // labels laid over the banners
 
     // The pictures a mode button shows when its mode is off.
     QPixmap imgPen;
@@ -77,8 +77,8 @@ private:
     // The artwork drawn once per size: every race switch repaints the panel under its titles.
     QPixmap bannerPixmap_;
     std::array<bool, TicketCount> shown_{};
-    std::array<int, TicketCount> bannerWidths_{}; // what each banner's longest list needs
+    std::array<int, TicketCount> bannerWidths_{};  // what each banner's longest list needs
     int ticketsLeft_ = 0;
 };
 
-} // namespace marovel
+}  // namespace marovel

@@ -9,8 +9,8 @@
 #include <QSize>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QTextLayout>
+#include <QTextDocument>
 #include <QTextOption>
 
 namespace marovel::ui {
@@ -33,7 +33,7 @@ QString popularityEntry(const std::string& cell)
     return rank > 0 ? QString::number(rank) + u"位"_qs : QString();
 }
 
-} // namespace
+}  // namespace
 
 QFont gridCellFont()
 {
@@ -79,7 +79,7 @@ std::shared_ptr<QTextDocument> RaceGridModel::layOut(int column, const std::stri
     // The layout keeps its shaped glyphs: otherwise every paint shapes the text again.
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
-    document->size(); // lays the text out now, not in the middle of painting
+    document->size();  // lays the text out now, not in the middle of painting
     return document;
 }
 
@@ -238,4 +238,4 @@ bool RaceGridModel::setData(const QModelIndex& index, const QVariant& value, int
     return true;
 }
 
-} // namespace marovel::ui
+}  // namespace marovel::ui
