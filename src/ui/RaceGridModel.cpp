@@ -87,8 +87,10 @@ void RaceGridModel::setView(RaceView view)
 {
     beginResetModel();
     view_ = std::move(view);
-    // Documents of cells that show the same text as before are kept; the others are laid out
-    // when first drawn, so a hidden column costs nothing.
+    // Documents of cells that show a text laid out before are reused; the others are laid out
+    // when first drawn, so a hidden column costs nothing. The cache spans a few races, so that
+    // going back and forth between races lays nothing out again; past its bound it keeps only
+    // the race on display.
     std::map<DocumentKey, std::shared_ptr<QTextDocument>> kept;
     documents_.assign(view_.rows.size() * Grid1ColumnCount, nullptr);
     for (size_t r = 0; r < view_.rows.size(); ++r) {
@@ -100,7 +102,8 @@ void RaceGridModel::setView(RaceView view)
             }
         }
     }
-    cache_ = std::move(kept);
+    if (cache_.size() > CachedDocumentLimit)
+        cache_ = std::move(kept);
     endResetModel();
 }
 
