@@ -146,6 +146,19 @@ void BM_ReadTrackRecord100Days(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTrackRecord100Days)->Unit(benchmark::kMillisecond);
 
+// The stored days' list over the same 100 days: the record window reads it for its date range.
+void BM_ReadStoredDays100Days(benchmark::State& state)
+{
+    const fs::path& folder = seasonFolder();
+    for (auto _ : state) {
+        auto days = ReadStoredDays(folder);
+        if (!days || days->days.size() != 100)
+            state.SkipWithError("unexpected days");
+        benchmark::DoNotOptimize(days);
+    }
+}
+BENCHMARK(BM_ReadStoredDays100Days)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 #endif

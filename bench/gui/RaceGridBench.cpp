@@ -1,7 +1,10 @@
-// Times the race grid as the user meets it, offscreen on the sample day: switching to another
-// 18-runner race until the grid has painted (alone, and with the map and horse detail windows
-// open and painted too), and start-up until race 0 is shown and painted.
+// Times the race grid as the user meets it, offscreen on the sample day: each race of the day
+// shown for the first time; switching to another 18-runner race until the grid has painted
+// (alone, and with the map and horse detail windows open and painted too); and start-up until
+// race 0 is shown and painted.
 // Run: QT_QPA_PLATFORM=offscreen marovel-grid-bench [runs]
+// Instruction counts of the plain switches alone (the loop toggles collection on and off):
+//   valgrind --tool=callgrind --collect-atstart=no marovel-grid-bench 10
 
 #include "BenchSandbox.h"
 
@@ -11,6 +14,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +74,19 @@ int main(int argc, char** argv)
         startUp.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
 
+    // Every race of the day once, in a fresh window: no cell of it has been laid out before.
+    std::vector<double> firstViews;
+    {
+        auto fresh = startWindow(env);
+        for (int race = 1; race < fresh->raceDay().raceCount; ++race) {
+            QElapsedTimer timer;
+            timer.start();
+            fresh->ShowRace(race);
+            fresh->raceGrid()->viewport()->repaint();
+            firstViews.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        }
+    }
+
     auto window = startWindow(env);
     const std::vector<int> races = largestRaces(window->raceDay());
     std::vector<double> switching;
@@ -72,8 +94,10 @@ int main(int argc, char** argv)
         const int race = races[static_cast<size_t>(i) % races.size()];
         QElapsedTimer timer;
         timer.start();
+        CALLGRIND_TOGGLE_COLLECT;
         window->ShowRace(race == window->currentRace() ? (race + 1) % window->raceDay().raceCount : race);
         window->raceGrid()->viewport()->repaint();
+        CALLGRIND_TOGGLE_COLLECT;
         switching.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     // The same with the map open, then with the horse detail window open too.
@@ -105,6 +129,7 @@ int main(int argc, char** argv)
     }
     emit window->horseRequested(1);
     const std::vector<double> withCompanions = switchRaces(true);
+    marovel::bench::report("first view of each race until painted", firstViews);
     marovel::bench::report("race switch until the grid has painted", switching);
     marovel::bench::report("race switch with the map open", withMap);
     marovel::bench::report("map redraw alone (model and painting)", mapRedraw);

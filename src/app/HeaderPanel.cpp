@@ -312,8 +312,17 @@ void HeaderPanel::resizeEvent(QResizeEvent* event)
 
 void HeaderPanel::paintEvent(QPaintEvent*)
 {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (bannerPixmap_.size() != pixels || bannerPixmap_.devicePixelRatioF() != ratio) {
+        bannerPixmap_ = QPixmap(pixels);
+        bannerPixmap_.setDevicePixelRatio(ratio);
+        bannerPixmap_.fill(Qt::transparent);
+        QPainter art(&bannerPixmap_);
+        banner_->render(&art, QRectF(QPointF(0, 0), QSizeF(size())));
+    }
     QPainter painter(this);
-    banner_->render(&painter, rect());
+    painter.drawPixmap(0, 0, bannerPixmap_);
 }
 
 void HeaderPanel::mouseDoubleClickEvent(QMouseEvent* event)

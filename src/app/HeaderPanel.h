@@ -8,6 +8,7 @@
 
 #include "ui/ImageButton.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -73,6 +74,8 @@ private:
     int listsWidth(int banner) const;
 
     QSvgRenderer* banner_ = nullptr;
+    // The artwork drawn once per size: every race switch repaints the panel under its titles.
+    QPixmap bannerPixmap_;
     std::array<bool, TicketCount> shown_{};
     std::array<int, TicketCount> bannerWidths_{};  // what each banner's longest list needs
     int ticketsLeft_ = 0;

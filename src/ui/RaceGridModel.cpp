@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -75,6 +76,9 @@ std::shared_ptr<QTextDocument> RaceGridModel::layOut(int column, const std::stri
     cursor.select(QTextCursor::Document);
     cursor.mergeBlockFormat(format);
     document->setTextWidth(Grid1Columns[static_cast<size_t>(column)].width - 2 * GridCellPadding);
+    // The layout keeps its shaped glyphs: otherwise every paint shapes the text again.
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     document->size();  // lays the text out now, not in the middle of painting
     return document;
 }
@@ -83,8 +87,10 @@ void RaceGridModel::setView(RaceView view)
 {
     beginResetModel();
     view_ = std::move(view);
-    // Documents of cells that show the same text as before are kept; the others are laid out
-    // when first drawn, so a hidden column costs nothing.
+    // Documents of cells that show a text laid out before are reused; the others are laid out
+    // when first drawn, so a hidden column costs nothing. The cache spans a few races, so that
+    // going back and forth between races lays nothing out again; past its bound it keeps only
+    // the race on display.
     std::map<DocumentKey, std::shared_ptr<QTextDocument>> kept;
     documents_.assign(view_.rows.size() * Grid1ColumnCount, nullptr);
     for (size_t r = 0; r < view_.rows.size(); ++r) {
@@ -96,7 +102,8 @@ void RaceGridModel::setView(RaceView view)
             }
         }
     }
-    cache_ = std::move(kept);
+    if (cache_.size() > CachedDocumentLimit)
+        cache_ = std::move(kept);
     endResetModel();
 }
 

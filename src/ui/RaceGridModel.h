@@ -65,6 +65,7 @@ signals:
 
 private:
     using DocumentKey = std::pair<int, std::string>;  // column, cell text
+    static constexpr size_t CachedDocumentLimit = 1500;  // about six full races
     std::shared_ptr<QTextDocument> layOut(int column, const std::string& text) const;
     const QTextDocument* documentAt(int row, int column) const;
     QVariant cellData(int row, int column, int role) const;
