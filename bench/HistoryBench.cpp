@@ -138,13 +138,26 @@ void BM_ReadTrackRecord100Days(benchmark::State& state)
 {
     const fs::path& folder = seasonFolder();
     for (auto _ : state) {
-        auto record = ReadTrackRecord(folder, "", "", PlanMode::Standard);
+        auto record = ReadTrackRecord(folder, "", "", PlanMode::Standard, {ImportArchive});
         if (!record || record->races.size() != 3600 || record->summary.racesWithOutcomes < 3000)
             state.SkipWithError("unexpected record");
         benchmark::DoNotOptimize(record);
     }
 }
 BENCHMARK(BM_ReadTrackRecord100Days)->Unit(benchmark::kMillisecond);
+
+// Opening the 100-day history as every import and read does: quick_check and the tables' shape.
+void BM_OpenCheckedHistory100Days(benchmark::State& state)
+{
+    const fs::path& folder = seasonFolder();
+    for (auto _ : state) {
+        auto store = HistoryStore::open(folder);
+        if (!store || !store->setAside().empty())
+            state.SkipWithError("the history did not open sound");
+        benchmark::DoNotOptimize(store);
+    }
+}
+BENCHMARK(BM_OpenCheckedHistory100Days)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "cli/CliCommon.h"
+#include "cli/CliImport.h"
 #include "cli/CliRaceDay.h"
 #include "cli/PayPerFileCli.h"
 #include "cli/TransferInterrupt.h"
@@ -274,10 +275,10 @@ bool run(const MorningArgs& args, const Context& ctx)
     {
         ProgressBar bar("展開");
         ImportProgress progress{[&bar](int percent) { bar.update(percent < 0 ? 100 : percent); }};
-        imported = orFail(ImportArchive(archive, dataFolder, day, progress));
+        imported = orFail(ImportAndKeep(archive, dataFolder, day, CliHistoryRepair(ImportArchive), progress));
     }
-    if (!imported.historyNotice.empty())
-        std::cerr << imported.historyNotice << '\n';
+    if (!imported.notice.empty())
+        std::cerr << imported.notice << '\n';
     if (const std::string dropped = DroppedLinesMessage(day); imported.raceDayLoaded && !dropped.empty())
         std::cerr << dropped << '\n';
     if (!imported.hasRaces)

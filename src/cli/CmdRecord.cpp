@@ -2,6 +2,7 @@
 
 #include "cli/CliCommon.h"
 #include "cli/CliHistory.h"
+#include "cli/CliImport.h"
 
 #include "history/HistoryImport.h"
 #include "racedata/Numbers.h"
@@ -131,7 +132,7 @@ void printText(const TrackRecord& record, const RecordOptions& o)
 void showRecord(const RecordOptions& o, const Context& ctx)
 {
     const PlanMode mode = o.mode == "filter" ? PlanMode::Filter : PlanMode::Standard;
-    const TrackRecord record = orFail(ReadTrackRecord(ctx.dataDir(), o.from, o.to, mode));
+    const TrackRecord record = orFail(ReadTrackRecord(ctx.dataDir(), o.from, o.to, mode, CliHistoryRepair()));
     if (!record.notice.empty())
         std::cerr << record.notice << '\n';
     if (!o.json) {
