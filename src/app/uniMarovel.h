@@ -234,7 +234,7 @@ private:
     OutputCommands* outputs_ = nullptr;
     QPointer<ui::TfrmGraph> frmGraph;
     QString shownDay_;
-    std::string lastNotice_;  // of the last import, put back after the start has read the day
+    std::string lastNotice_; // of the last import, put back after the start has read the day
     QPointer<ui::TfrmKaisai> frmKaisai;
     QPointer<ui::TfrmSeiseki> frmSeiseki;
     QPointer<ui::TfrmZypNavi> frmZypNavi;

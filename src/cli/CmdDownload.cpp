@@ -66,7 +66,8 @@ void run(const PayPerFileArgs& args, const Context& ctx)
     {
         ProgressBar importBar("展開");
         ImportProgress progress{[&importBar](int percent) { importBar.update(percent < 0 ? 100 : percent); }};
-        imported = orFail(ImportAndKeep(*outcome.lastFile, login.workFolder, day, CliHistoryRepair(ImportArchive), progress));
+        imported =
+            orFail(ImportAndKeep(*outcome.lastFile, login.workFolder, day, CliHistoryRepair(ImportArchive), progress));
     }
     if (!imported.notice.empty())
         std::cerr << imported.notice << '\n';

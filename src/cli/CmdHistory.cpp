@@ -28,11 +28,12 @@ MAROVEL_CLI_COMMAND([](CLI::App& app, Context& ctx) {
     auto* history = app.add_subcommand("history", "the race-day history kept in the data folder");
     history->require_subcommand(1);
     auto* cmd = history->add_subcommand(
-        "rebuild", "rebuild history.sqlite from the archives under History/ in date order, then print the number of days");
+        "rebuild",
+        "rebuild history.sqlite from the archives under History/ in date order, then print the number of days");
     cmd->callback([&ctx] { rebuild(ctx); });
 });
 
-}  // namespace
-}  // namespace marovel::cli
+} // namespace
+} // namespace marovel::cli
 
 #endif

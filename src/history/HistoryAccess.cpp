@@ -33,7 +33,7 @@ Result<void> readHistory(const fs::path& dataFolder, std::chrono::milliseconds w
             auto r = read(*store);
             if (r || !store->damaged())
                 return r;
-            damaged = true;  // found in pages the check did not reach
+            damaged = true; // found in pages the check did not reach
         }
     }
     auto lock = OpenDataFolder(dataFolder, wait);
@@ -110,17 +110,18 @@ Result<StoredDays> ReadStoredDays(const fs::path& dataFolder, const HistoryRepai
     return out;
 }
 
-Result<TrackRecord> ReadTrackRecord(const fs::path& dataFolder, std::string_view from, std::string_view to, PlanMode mode,
-                                    const HistoryRepair& repair)
+Result<TrackRecord> ReadTrackRecord(const fs::path& dataFolder, std::string_view from, std::string_view to,
+                                    PlanMode mode, const HistoryRepair& repair)
 {
     TrackRecord record;
-    auto read = readHistory(dataFolder, DataFolderWait, repair, record.notice, [&](HistoryStore& store) -> Result<void> {
-        auto races = store.recordRaces(from, to, mode);
-        if (!races)
-            return std::unexpected(races.error());
-        record.races = LatestOfEachRace(std::move(*races));
-        return {};
-    });
+    auto read =
+        readHistory(dataFolder, DataFolderWait, repair, record.notice, [&](HistoryStore& store) -> Result<void> {
+            auto races = store.recordRaces(from, to, mode);
+            if (!races)
+                return std::unexpected(races.error());
+            record.races = LatestOfEachRace(std::move(*races));
+            return {};
+        });
     if (!read)
         return std::unexpected(read.error());
     // Judged after the lock is given back: the folder is not held for the arithmetic.

@@ -33,7 +33,7 @@ Result<void> keepArchive(const fs::path& archive, const fs::path& dataFolder)
     if (ec)
         return fail(ErrorCode::Io, writeErrorMessage(folder, ec), ec);
     if (fs::exists(target, ec) && fs::equivalent(archive, target, ec))
-        return {};  // a stored day being opened again, or the history reading its own archive
+        return {}; // a stored day being opened again, or the history reading its own archive
     auto bytes = readFile(archive);
     if (!bytes)
         return std::unexpected(bytes.error());
@@ -63,7 +63,8 @@ std::string recordRows(HistoryStore& store, const CommittedImport& imported, con
     // Odds alone: they refresh the stored day whose card is in the folder, when they belong to it.
     if (!HasMatchingOdds(day))
         return {};
-    const auto stored = store.dayHoldingRace(RecordView(std::string_view(day.raceLines[0])).text(layout::race::RaceKey));
+    const auto stored =
+        store.dayHoldingRace(RecordView(std::string_view(day.raceLines[0])).text(layout::race::RaceKey));
     if (!stored)
         return failed(std::unexpected(stored.error()));
     if (!*stored)
@@ -72,7 +73,7 @@ std::string recordRows(HistoryStore& store, const CommittedImport& imported, con
 }
 
 struct KeptArchive {
-    std::string date;  // from the name, "YYYY-MM-DD"; empty when the name has none
+    std::string date; // from the name, "YYYY-MM-DD"; empty when the name has none
     fs::path path;
     std::string name;
 };
@@ -97,7 +98,8 @@ std::vector<KeptArchive> keptArchives(const fs::path& dataFolder)
         kept.push_back({StoredDayName(name, RaceDayData{}).value_or(""), entry.path(), name});
     }
     std::ranges::sort(kept, [](const KeptArchive& a, const KeptArchive& b) {
-        return std::pair(a.date.empty(), std::tie(a.date, a.name)) < std::pair(b.date.empty(), std::tie(b.date, b.name));
+        return std::pair(a.date.empty(), std::tie(a.date, a.name)) <
+               std::pair(b.date.empty(), std::tie(b.date, b.name));
     });
     return kept;
 }
@@ -144,7 +146,8 @@ std::string readBackAll(HistoryStore& store, const std::vector<KeptArchive>& arc
         auto r = readBack(store, a.path, dataFolder, repair);
         if (!r) {
             const std::string& why = r.error().message;
-            AddNoticeLine(said, "書庫ファイル「" + a.name + "」を履歴に戻せませんでした（" + why.substr(0, why.find('\r')) + "）。");
+            AddNoticeLine(said, "書庫ファイル「" + a.name + "」を履歴に戻せませんでした（" +
+                                    why.substr(0, why.find('\r')) + "）。");
             continue;
         }
         if (!r->empty())
@@ -231,7 +234,8 @@ Result<HistoryStore> OpenKeptHistory(const fs::path& dataFolder, const HistoryRe
     return store;
 }
 
-std::string KeepImportInHistory(const CommittedImport& imported, const fs::path& dataFolder, const HistoryRepair& repair)
+std::string KeepImportInHistory(const CommittedImport& imported, const fs::path& dataFolder,
+                                const HistoryRepair& repair)
 {
     // Test hook: the benchmark's import without the history.
     if (std::getenv("MAROVEL_TEST_NO_HISTORY"))

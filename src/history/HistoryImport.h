@@ -35,9 +35,9 @@ Result<HistoryStore> OpenKeptHistory(const std::filesystem::path& dataFolder, co
 bool HistoryNeedsHealing(HistoryStore& store, const std::filesystem::path& dataFolder);
 
 struct RebuiltHistory {
-    int days = 0;                      // the stored days afterwards
-    std::filesystem::path setAside;    // where the earlier file went; empty when there was none
-    std::string notice;                // archives that could not be read back
+    int days = 0;                   // the stored days afterwards
+    std::filesystem::path setAside; // where the earlier file went; empty when there was none
+    std::string notice;             // archives that could not be read back
 };
 // Sets the history file aside and builds it again from History/, under the data-folder lock.
 Result<RebuiltHistory> RebuildHistory(const std::filesystem::path& dataFolder, const HistoryRepair& repair);

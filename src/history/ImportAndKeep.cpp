@@ -17,4 +17,4 @@ Result<ImportResult> ImportAndKeep(const std::filesystem::path& archive, const s
     return repair.import(archive, dataFolder, day, progress);
 }
 
-}  // namespace marovel
+} // namespace marovel

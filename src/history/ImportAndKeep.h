@@ -13,9 +13,9 @@ namespace marovel {
 
 // How an archive is imported: ImportArchive itself, or the front end's way to it (the command
 // line reaches it through the module that carries the archive library).
-using ArchiveImporter = std::function<Result<ImportResult>(const std::filesystem::path& archive,
-                                                           const std::filesystem::path& dataFolder, RaceDayData& day,
-                                                           const ImportProgress& progress)>;
+using ArchiveImporter =
+    std::function<Result<ImportResult>(const std::filesystem::path& archive, const std::filesystem::path& dataFolder,
+                                       RaceDayData& day, const ImportProgress& progress)>;
 
 // The importer, which the history also uses to read its own archives back when it rebuilds, and
 // where that rebuild reports how far it is (archives read, of total).
@@ -29,4 +29,4 @@ struct HistoryRepair {
 Result<ImportResult> ImportAndKeep(const std::filesystem::path& archive, const std::filesystem::path& dataFolder,
                                    RaceDayData& day, const HistoryRepair& repair, ImportProgress progress = {});
 
-}  // namespace marovel
+} // namespace marovel

@@ -197,7 +197,8 @@ Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& 
     result.raceDayLoaded = LoadDataSet(day, dataFolder);
     result.hasRaces = day.raceCount > 0;
     if (progress.afterCommit) {
-        const bool heldCard = std::ranges::any_of(members, [](const std::string& n) { return n.starts_with("zyp_uma."); });
+        const bool heldCard =
+            std::ranges::any_of(members, [](const std::string& n) { return n.starts_with("zyp_uma."); });
         result.notice = progress.afterCommit({archiveFile, result.oddsArchive, heldCard, result.raceDayLoaded, day});
     }
     return result;

@@ -22,8 +22,8 @@ namespace marovel {
 // What an import has just committed, for the step its caller runs after it.
 struct CommittedImport {
     const std::filesystem::path& archive;
-    const std::filesystem::path& oddsArchive;  // the companion extracted too; empty when none
-    bool heldCard = false;                      // the archive held the horse file
+    const std::filesystem::path& oddsArchive; // the companion extracted too; empty when none
+    bool heldCard = false;                    // the archive held the horse file
     bool raceDayLoaded = false;
     const RaceDayData& day;
 };

@@ -18,7 +18,8 @@ HistoryRepair WindowHistoryRepair(QWidget* owner)
                const ImportProgress& progress) { return ImportArchive(archive, dataFolder, day, progress); },
             [shown, parent](int done, int total) {
                 if (!*shown) {
-                    auto* dialog = new QProgressDialog(u"履歴を書庫から作り直しています…"_qs, QString(), 0, total, parent);
+                    auto* dialog =
+                        new QProgressDialog(u"履歴を書庫から作り直しています…"_qs, QString(), 0, total, parent);
                     dialog->setObjectName(u"dlgHistoryRebuild"_qs);
                     dialog->setWindowTitle(u"履歴"_qs);
                     dialog->setWindowModality(Qt::WindowModal);
@@ -34,6 +35,6 @@ HistoryRepair WindowHistoryRepair(QWidget* owner)
             }};
 }
 
-}  // namespace marovel::ui
+} // namespace marovel::ui
 
 #endif

@@ -13,6 +13,6 @@ namespace marovel::ui {
 
 HistoryRepair WindowHistoryRepair(QWidget* owner);
 
-}  // namespace marovel::ui
+} // namespace marovel::ui
 
 #endif

@@ -46,7 +46,7 @@ private:
     Prompter& prompter_;
     OpenDay openDay_;
     QString shownDay_;
-    QString notice_;  // what the history said since the window was shown
+    QString notice_; // what the history said since the window was shown
     QTableWidget* grdDays = nullptr;
     QPushButton* btnOpen = nullptr;
     QLabel* lblNotice = nullptr;

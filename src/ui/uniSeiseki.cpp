@@ -146,7 +146,7 @@ void TfrmSeiseki::showEvent(QShowEvent* event)
     if (chkAll->isChecked()) {
         auto stored = ReadStoredDays(dataFolder_, WindowHistoryRepair(this));
         if (stored)
-            AddNoticeLine(notice_, stored->notice);  // the read that healed the file says so, not the next
+            AddNoticeLine(notice_, stored->notice); // the read that healed the file says so, not the next
         if (stored && !stored->days.empty()) {
             filling_ = true;
             dtFrom->setDate(QDate::fromString(QString::fromStdString(stored->days.front().day), QString::fromLatin1(DateFormat)));

@@ -148,7 +148,10 @@ protected:
             ASSERT_EQ(in("season", "import \"" + cards_[i] + "\""), 0) << read("err.txt");
         fs::copy(dir_ / "season", dir_ / "twin", fs::copy_options::recursive);
     }
-    int in(const std::string& folder, const std::string& args) { return run("--data-dir " + file(folder) + " " + args); }
+    int in(const std::string& folder, const std::string& args)
+    {
+        return run("--data-dir " + file(folder) + " " + args);
+    }
     // 32 KB overwritten in the middle of the history file, as a failing disk would.
     void damage(const std::string& folder)
     {
@@ -212,16 +215,18 @@ TEST_F(DamagedHistoryCli, RebuildOnDemand)
 {
     ASSERT_EQ(in("season", "history rebuild"), 0) << read("err.txt");
     EXPECT_EQ(read("out.txt"), "10\n");
-    EXPECT_TRUE(read("err.txt").starts_with("これまでの履歴ファイルは「history.sqlite.before-rebuild-")) << read("err.txt");
+    EXPECT_TRUE(read("err.txt").starts_with("これまでの履歴ファイルは「history.sqlite.before-rebuild-"))
+        << read("err.txt");
     EXPECT_EQ(daysOf("season"), daysOf("twin"));
     EXPECT_EQ(recordOf("season"), recordOf("twin"));
 
     fs::remove_all(dir_ / "twin" / "History");
     const std::string before = marovel::readFile(dir_ / "twin" / "history.sqlite").value_or("");
     EXPECT_EQ(in("twin", "history rebuild"), 1);
-    EXPECT_NE(read("err.txt").find("に書庫ファイルがないため、履歴を作り直せません。"), std::string::npos) << read("err.txt");
+    EXPECT_NE(read("err.txt").find("に書庫ファイルがないため、履歴を作り直せません。"), std::string::npos)
+        << read("err.txt");
     EXPECT_EQ(marovel::readFile(dir_ / "twin" / "history.sqlite").value_or("-"), before);
-    EXPECT_EQ(in("twin", "history"), 2);  // a subcommand is required
+    EXPECT_EQ(in("twin", "history"), 2); // a subcommand is required
 }
 
 }  // namespace

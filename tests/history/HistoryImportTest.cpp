@@ -273,8 +273,8 @@ TEST_F(HistoryImportTest, MismatchedTablesAreRebuilt)
 {
     import(archivesA_.raceCard);
     const auto expected = dayLines();
-    for (const char* change : {"DROP TABLE plans", "ALTER TABLE days RENAME COLUMN imported_at TO at",
-                               "PRAGMA user_version=0"}) {
+    for (const char* change :
+         {"DROP TABLE plans", "ALTER TABLE days RENAME COLUMN imported_at TO at", "PRAGMA user_version=0"}) {
         {
             auto db = sql::Database::open(data() / std::string(HistoryFileName));
             db.exec(change);
@@ -346,7 +346,8 @@ TEST_F(HistoryImportTest, DamagedMiddleIsRebuiltFromTheArchives)
     ASSERT_TRUE(writeFileAtomic(file, bytes));
 
     const ImportResult r = import(season[10].raceCard);
-    EXPECT_TRUE(r.notice.starts_with("履歴ファイル「history.sqlite」が壊れていたため「history.sqlite.broken-")) << r.notice;
+    EXPECT_TRUE(r.notice.starts_with("履歴ファイル「history.sqlite」が壊れていたため「history.sqlite.broken-"))
+        << r.notice;
     EXPECT_TRUE(r.notice.ends_with("」として残し、書庫から作り直しました（10日分）。")) << r.notice;
     const auto healed = dayLines();
     EXPECT_EQ(healed.size(), 11u);
