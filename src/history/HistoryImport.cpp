@@ -137,8 +137,9 @@ std::string readBackAll(HistoryStore& store, const std::vector<KeptArchive>& arc
     std::set<std::string> read;
     int done = 0;
     const int total = static_cast<int>(archives.size());
+    const bool told = repair.onProgress && total > 0;
     for (const KeptArchive& a : archives) {
-        if (repair.onProgress)
+        if (told)
             repair.onProgress(done, total);
         ++done;
         if (read.contains(a.name))
@@ -153,7 +154,7 @@ std::string readBackAll(HistoryStore& store, const std::vector<KeptArchive>& arc
         if (!r->empty())
             read.insert(utf8Name(r->filename()));
     }
-    if (repair.onProgress)
+    if (told)
         repair.onProgress(total, total);
     return said;
 }
