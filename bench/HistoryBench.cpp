@@ -146,18 +146,25 @@ void BM_ReadTrackRecord100Days(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTrackRecord100Days)->Unit(benchmark::kMillisecond);
 
-// Opening the 100-day history as every import and read does: quick_check and the tables' shape.
-void BM_OpenCheckedHistory100Days(benchmark::State& state)
+// Opening (and closing) the 100-day history: range(0) 1 after a change by someone else, which
+// runs quick_check over the whole file; 0 as this program left it, the tables' shape only.
+void BM_OpenHistory100Days(benchmark::State& state)
 {
     const fs::path& folder = seasonFolder();
+    const fs::path stamp = folder / (std::string(HistoryFileName) + ".checked");
     for (auto _ : state) {
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            fs::remove(stamp);
+            state.ResumeTiming();
+        }
         auto store = HistoryStore::open(folder);
         if (!store || !store->setAside().empty())
             state.SkipWithError("the history did not open sound");
         benchmark::DoNotOptimize(store);
     }
 }
-BENCHMARK(BM_OpenCheckedHistory100Days)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenHistory100Days)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

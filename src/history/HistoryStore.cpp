@@ -124,8 +124,32 @@ const TableShapes& expectedShapes()
     return shapes;
 }
 
+fs::path checkedFile(const fs::path& file)
+{
+    fs::path p = file;
+    p += ".checked";
+    return p;
+}
+
+// The file's size and modification time; empty when it does not exist.
+std::string fileStamp(const fs::path& file)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec)
+        return {};
+    const auto time = fs::last_write_time(file, ec);
+    if (ec)
+        return {};
+    return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+}
+
 void openConnection(Database& db, const fs::path& file)
 {
+    // The whole-file check reads every page: it runs when the file changed since this program
+    // last closed it sound (another writer, a kill, a disk or a tool), not on every open.
+    const std::string stamp = fileStamp(file);
+    const bool known = !stamp.empty() && readFile(checkedFile(file)).value_or("") == stamp;
     db = Database::open(file);
     // WAL: a reader (the record window) never blocks an import, and a killed writer leaves the
     // last committed state.
@@ -140,7 +164,7 @@ void openConnection(Database& db, const fs::path& file)
         throw;
     }
     // Damage in pages no statement happens to read would otherwise go unseen until a whole read.
-    if (const std::string problem = HistoryFileProblem(db); !problem.empty())
+    if (const std::string problem = HistoryFileProblem(db, !known); !problem.empty())
         throw SqliteError(problem.starts_with("table ") ? WrongTables : SQLITE_CORRUPT, problem);
 }
 
@@ -169,11 +193,13 @@ void insertRunnersAndPlans(Database& db, const std::string& day, const StoredDay
 
 std::span<const SchemaMigration> HistoryMigrations() { return Migrations; }
 
-std::string HistoryFileProblem(Database& db)
+std::string HistoryFileProblem(Database& db, bool wholeFile)
 {
-    Statement check = db.prepare("PRAGMA quick_check");
-    if (check.step() && check.text(0) != "ok")
-        return check.text(0);
+    if (wholeFile) {
+        Statement check = db.prepare("PRAGMA quick_check");
+        if (check.step() && check.text(0) != "ok")
+            return check.text(0);
+    }
     const TableShapes actual = tableShapes(db);
     for (const auto& [table, columns] : expectedShapes()) {
         const auto found = actual.find(table);
@@ -250,6 +276,15 @@ Result<fs::path> SetHistoryAside(const fs::path& file, std::string_view tag)
                 return std::unexpected(r.error());
     }
     return aside;
+}
+
+HistoryStore::~HistoryStore()
+{
+    if (!db_.isOpen() || damaged_)
+        return;
+    // Closed sound: the next open may skip the whole-file check while the file stays as it is.
+    db_.close();
+    (void)writeFileAtomic(checkedFile(file_), fileStamp(file_));
 }
 
 Result<HistoryStore> HistoryStore::open(const fs::path& dataFolder, OnDamage onDamage)

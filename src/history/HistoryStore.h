@@ -2,9 +2,10 @@
 
 // The race-day history: history.sqlite in the data folder, an index of the archives kept under
 // History/. Its schema carries its version (PRAGMA user_version) and is brought forward on open,
-// then the file is checked (quick_check, and the tables and columns of this version). Callers
-// hold the data-folder lock while they write. A file that is not a database, fails the check or
-// turns out damaged in use is moved aside as history.sqlite.broken-YYYYMMDD-HHMMSS and a new file
+// then the file is checked: the tables and columns of this version always, and quick_check
+// whenever the file changed since this program last closed it sound (history.sqlite.checked keeps
+// its size and modification time then). Callers hold the data-folder lock while they write. A
+// file that is not a database, fails the check or turns out damaged in use is moved aside as history.sqlite.broken-YYYYMMDD-HHMMSS and a new file
 // started, which the layer above fills again from the archives: the race day never waits on it.
 
 #include "history/Sqlite.h"
@@ -50,6 +51,11 @@ struct StoredDayInfo {
 
 class HistoryStore {
 public:
+    HistoryStore() = default;
+    ~HistoryStore();
+    HistoryStore(HistoryStore&&) = default;
+    HistoryStore& operator=(HistoryStore&&) = default;
+
     // What open does with a file that fails the check: set it aside and start a new one (a writer
     // holding the data-folder lock), or only say so and leave it alone (a reader without the lock).
     enum class OnDamage { SetAside, Report };
@@ -102,10 +108,10 @@ private:
     bool mismatched_ = false;
 };
 
-// Why an open history file cannot serve: quick_check's first complaint, or a table or column of
-// this version missing or different; empty when it is sound. Throws SqliteError when the check
-// itself hits damage.
-std::string HistoryFileProblem(sql::Database& db);
+// Why an open history file cannot serve: quick_check's first complaint (wholeFile), or a table or
+// column of this version missing or different; empty when it is sound. Throws SqliteError when
+// the check itself hits damage.
+std::string HistoryFileProblem(sql::Database& db, bool wholeFile = true);
 
 // Adds a line to the notices the user is told, an empty line adding nothing.
 void AddNoticeLine(std::string& notices, std::string_view line);
