@@ -138,7 +138,7 @@ void BM_ReadTrackRecord100Days(benchmark::State& state)
 {
     const fs::path& folder = seasonFolder();
     for (auto _ : state) {
-        auto record = ReadTrackRecord(folder, "", "", PlanMode::Standard);
+        auto record = ReadTrackRecord(folder, "", "", PlanMode::Standard, {ImportArchive});
         if (!record || record->races.size() != 3600 || record->summary.racesWithOutcomes < 3000)
             state.SkipWithError("unexpected record");
         benchmark::DoNotOptimize(record);
@@ -158,6 +158,26 @@ void BM_ReadStoredDays100Days(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadStoredDays100Days)->Unit(benchmark::kMillisecond);
+
+// Opening (and closing) the 100-day history: range(0) 1 after a change by someone else, which
+// runs quick_check over the whole file; 0 as this program left it, the tables' shape only.
+void BM_OpenHistory100Days(benchmark::State& state)
+{
+    const fs::path& folder = seasonFolder();
+    const fs::path stamp = folder / (std::string(HistoryFileName) + ".checked");
+    for (auto _ : state) {
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            fs::remove(stamp);
+            state.ResumeTiming();
+        }
+        auto store = HistoryStore::open(folder);
+        if (!store || !store->setAside().empty())
+            state.SkipWithError("the history did not open sound");
+        benchmark::DoNotOptimize(store);
+    }
+}
+BENCHMARK(BM_OpenHistory100Days)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -31,7 +31,7 @@ echo "== open-day"
 hyperfine --warmup 3 --min-runs 20 -N -n "open-day" "$CLI --data-dir $work/base open-day 2026-12-13"
 
 echo "== 100 stored days"
-MAROVEL_BENCH_HISTORY_DIR="$work/season" "$BENCH" --benchmark_filter='TrackRecord|StoreDay|DescribeRaceDay'
+MAROVEL_BENCH_HISTORY_DIR="$work/season" "$BENCH" --benchmark_filter='TrackRecord|StoreDay|DescribeRaceDay|OpenHistory'
 hyperfine --warmup 2 --min-runs 10 -N \
   -n "record" "$CLI --data-dir $work/season record" \
   -n "record --json" "$CLI --data-dir $work/season record --json"

@@ -8,8 +8,12 @@
 #include "ui/uniKaisai.h"
 #include "ui/uniSeiseki.h"
 
+#include "history/ImportAndKeep.h"
+
 #ifdef MAROVEL_HISTORY
 #include "history/HistoryImport.h"
+#include "history/StoredDay.h"
+#include "ui/HistoryRepairUi.h"
 #endif
 
 #include <QCoreApplication>
@@ -45,7 +49,30 @@ void TfrmMarovel::importOne(const QString& archivePath)
         gauData->setValue(percent < 0 ? 0 : percent);
         QCoreApplication::processEvents();
     };
-    finishImport(marovel::ImportArchive(toPath(archivePath), env_.folders.dataFolder, day_, progress));
+    auto result = ImportAndKeep(toPath(archivePath), env_.folders.dataFolder, day_, historyRepair(), progress);
+    if (result && result->raceDayLoaded)
+        noteShownDay({});
+    finishImport(result);
+}
+
+HistoryRepair TfrmMarovel::historyRepair()
+{
+#ifdef MAROVEL_HISTORY
+    return ui::WindowHistoryRepair(this);
+#else
+    return {[](const std::filesystem::path& archive, const std::filesystem::path& dataFolder, RaceDayData& day,
+               const ImportProgress& p) { return marovel::ImportArchive(archive, dataFolder, day, p); }};
+#endif
+}
+
+void TfrmMarovel::noteShownDay([[maybe_unused]] const QString& date)
+{
+#ifdef MAROVEL_HISTORY
+    // A day imported from an archive goes by its first race's date, as the history names it.
+    shownDay_ = !date.isEmpty() ? date : QString::fromStdString(StoredDayName({}, day_).value_or(""));
+    if (frmKaisai)
+        frmKaisai->setShownDay(shownDay_);
+#endif
 }
 
 void TfrmMarovel::finishImport(const Result<ImportResult>& result)
@@ -59,20 +86,34 @@ void TfrmMarovel::finishImport(const Result<ImportResult>& result)
         rebuildRaceMenu();
         showDroppedLines();
     }
-    showHistoryNotice(result->historyNotice);
     if (result->hasRaces)
         ShowRace(0);
+    showHistoryNotice(result->notice);
+    // The past days window, when open, lists what the import just kept.
+    if (frmKaisai && frmKaisai->isVisible())
+        frmKaisai->refresh();
 }
 
 void TfrmMarovel::showHistoryNotice(const std::string& notice)
 {
+    lastNotice_ = notice;
     if (notice.empty())
         return;
     std::cerr << notice << '\n';
+    putNoticeInStatusBar();
+    // The status bar cuts a long line: the whole notice is said once in a box as well.
+    prompter().information(this, QString::fromStdString(notice));
+}
+
+void TfrmMarovel::putNoticeInStatusBar()
+{
+    if (lastNotice_.empty())
+        return;
     // Beside the dropped-lines message of the same import, when there is one.
-    const QString text = QString::fromStdString(notice).replace(u'\n', u"　"_qs);
+    const QString text = QString::fromStdString(lastNotice_).replace(u'\n', u"　"_qs);
     const QString shown = statusBar()->currentMessage();
     statusBar()->showMessage(shown.isEmpty() ? text : shown + u"　"_qs + text);
+    statusBar()->setToolTip(QString::fromStdString(lastNotice_));
 }
 
 bool TfrmMarovel::OpenPastDay(const QString& date)
@@ -97,12 +138,10 @@ bool TfrmMarovel::openStoredDay([[maybe_unused]] const QString& date)
         gauData->setValue(percent < 0 ? 0 : percent);
         QCoreApplication::processEvents();
     };
-    const ArchiveImporter import = [](const std::filesystem::path& archive, const std::filesystem::path& dataFolder,
-                                      RaceDayData& day, const ImportProgress& p) {
-        return marovel::ImportArchive(archive, dataFolder, day, p);
-    };
-    auto result = marovel::OpenStoredDay(env_.folders.dataFolder, date.toStdString(), day_, import, progress);
+    auto result = marovel::OpenStoredDay(env_.folders.dataFolder, date.toStdString(), day_, historyRepair(), progress);
     const bool opened = result && result->hasRaces;
+    if (result && result->raceDayLoaded)
+        noteShownDay(date);
     finishImport(result);
     return opened;
 #else
@@ -116,8 +155,12 @@ void TfrmMarovel::OpenPastDays()
     if (!frmKaisai)
         frmKaisai = new ui::TfrmKaisai(this, env_.folders.dataFolder, prompter(),
                                        [this](const QString& date) { return OpenPastDay(date); });
+    frmKaisai->setShownDay(shownDay_);
+    // Showing reads the days; a window already open reads them again. Never both: a failed read
+    // would say so twice, and the notice of the read that healed the file would be lost.
+    if (frmKaisai->isVisible())
+        frmKaisai->refresh();
     frmKaisai->show();
-    frmKaisai->refresh();
     frmKaisai->raise();
     frmKaisai->activateWindow();
 #endif

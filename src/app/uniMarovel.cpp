@@ -187,6 +187,9 @@ void TfrmMarovel::FormFirstShow()
         rebuildRaceMenu();
         showDroppedLines();
         ShowRace(0);
+        noteShownDay({});
+        // The archive given at start said something: reading the day again must not clear it.
+        putNoticeInStatusBar();
     }
     if (splash_)
         splash_->close();

@@ -9,6 +9,7 @@
 #include "bets/PlannedRace.h"
 #include "download/Endpoint.h"
 #include "download/HttpClient.h"
+#include "history/ImportAndKeep.h"
 #include "racedata/ArchiveImport.h"
 #include "racedata/RaceDay.h"
 #include "ui/DownloadHost.h"
@@ -178,6 +179,11 @@ private:
     // What every import ends with: its error, or the new race day shown with its notices.
     void finishImport(const Result<ImportResult>& result);
     void showHistoryNotice(const std::string& notice);
+    void putNoticeInStatusBar();
+    // How the history reads its archives back when it must be rebuilt, with its progress shown.
+    HistoryRepair historyRepair();
+    // The stored day on display, marked in the past days window (empty: the loaded day's date).
+    void noteShownDay(const QString& date);
     void askPayPerFile();
     void showVersion();
     void popupAtPointer(QMenu* menu);
@@ -227,6 +233,8 @@ private:
     std::map<QString, QAction*> actions_;
     OutputCommands* outputs_ = nullptr;
     QPointer<ui::TfrmGraph> frmGraph;
+    QString shownDay_;
+    std::string lastNotice_; // of the last import, put back after the start has read the day
     QPointer<ui::TfrmKaisai> frmKaisai;
     QPointer<ui::TfrmSeiseki> frmSeiseki;
     QPointer<ui::TfrmZypNavi> frmZypNavi;

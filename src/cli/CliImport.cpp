@@ -3,6 +3,7 @@
 #include "cli/CliCommon.h"
 
 #include <iostream>
+#include <memory>
 
 #ifdef MAROVEL_CLI_ARCHIVE
 #include "cli/ModuleLoader.h"
@@ -26,6 +27,18 @@ Result<ImportResult> ImportThroughModule([[maybe_unused]] const std::filesystem:
 #endif
 }
 
+HistoryRepair CliHistoryRepair(ArchiveImporter import)
+{
+    auto bar = std::make_shared<std::unique_ptr<ProgressBar>>();
+    return {std::move(import), [bar](int done, int total) {
+                if (!*bar)
+                    *bar = std::make_unique<ProgressBar>("履歴の作り直し");
+                (*bar)->update(total > 0 ? done * 100 / total : 100);
+                if (done >= total)
+                    bar->reset();
+            }};
+}
+
 void RunImportAndReport(const std::function<Result<ImportResult>(RaceDayData&, const ImportProgress&)>& import)
 {
     RaceDayData day;
@@ -35,8 +48,8 @@ void RunImportAndReport(const std::function<Result<ImportResult>(RaceDayData&, c
         ImportProgress progress{[&bar](int percent) { bar.update(percent < 0 ? 100 : percent); }};
         result = orFail(import(day, progress));
     }
-    if (!result.historyNotice.empty())
-        std::cerr << result.historyNotice << '\n';
+    if (!result.notice.empty())
+        std::cerr << result.notice << '\n';
     if (const std::string dropped = DroppedLinesMessage(day); result.raceDayLoaded && !dropped.empty())
         std::cerr << dropped << '\n';
     std::cout << (result.hasRaces ? day.raceCount : 0) << '\n';

@@ -1,6 +1,7 @@
 #ifdef MAROVEL_HISTORY
 
 #include "cli/CliCommon.h"
+#include "cli/CliImport.h"
 
 #include "history/HistoryImport.h"
 
@@ -24,7 +25,7 @@ std::string joined(const std::vector<std::string>& items, std::string_view separ
 
 void listDays(bool json, const Context& ctx)
 {
-    const StoredDays stored = orFail(ReadStoredDays(ctx.dataDir()));
+    const StoredDays stored = orFail(ReadStoredDays(ctx.dataDir(), CliHistoryRepair()));
     if (!stored.notice.empty())
         std::cerr << stored.notice << '\n';
     if (json) {

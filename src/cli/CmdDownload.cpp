@@ -1,4 +1,5 @@
 #include "cli/CliCommon.h"
+#include "cli/CliImport.h"
 #include "cli/PayPerFileCli.h"
 #include "cli/TransferInterrupt.h"
 
@@ -66,10 +67,11 @@ void run(const PayPerFileArgs& args, const Context& ctx)
         ProgressBar importBar("展開");
         ImportProgress progress{[&importBar](int percent) { importBar.update(percent < 0 ? 100 : percent); }};
         progress.folderLocked = login.lock.held(); // still held since the listing
-        imported = orFail(ImportArchive(*outcome.lastFile, login.workFolder, day, progress));
+        imported =
+            orFail(ImportAndKeep(*outcome.lastFile, login.workFolder, day, CliHistoryRepair(ImportArchive), progress));
     }
-    if (!imported.historyNotice.empty())
-        std::cerr << imported.historyNotice << '\n';
+    if (!imported.notice.empty())
+        std::cerr << imported.notice << '\n';
     std::cout << (imported.hasRaces ? day.raceCount : 0) << '\n';
 }
 

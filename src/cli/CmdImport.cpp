@@ -12,7 +12,7 @@ namespace {
 void importArchive(const std::string& archive, const Context& ctx)
 {
     RunImportAndReport([&](RaceDayData& day, const ImportProgress& progress) {
-        return ImportThroughModule(pathFromUtf8(archive), ctx.dataDir(), day, progress);
+        return ImportAndKeep(pathFromUtf8(archive), ctx.dataDir(), day, CliHistoryRepair(), progress);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "cli/CliCommon.h"
+#include "cli/CliImport.h"
 #include "cli/CliRaceDay.h"
 #include "cli/PayPerFileCli.h"
 #include "cli/TransferInterrupt.h"
@@ -367,7 +368,6 @@ bool run(const MorningArgs& args, const Context& ctx, const MorningLog& log)
         {
             ProgressBar bar("展開");
             ImportProgress progress{[&bar](int percent) { bar.update(percent < 0 ? 100 : percent); }};
-            progress.keepInHistory = false;
             imported = orFail(ImportArchive(archive, scratch.path(), day, progress));
         }
         if (!imported.hasRaces)
@@ -381,13 +381,13 @@ bool run(const MorningArgs& args, const Context& ctx, const MorningLog& log)
     RaceDayData day;
     ImportProgress progress;
     progress.folderLocked = login.lock.held();
-    auto imported = ImportArchive(archive, dataFolder, day, progress);
+    auto imported = ImportAndKeep(archive, dataFolder, day, CliHistoryRepair(ImportArchive), progress);
     if (!imported) {
         staged.rollBack();
         failWith(imported.error());
     }
-    if (!imported->historyNotice.empty())
-        log.line(imported->historyNotice);
+    if (!imported->notice.empty())
+        log.line(imported->notice);
     if (const std::string dropped = DroppedLinesMessage(day); imported->raceDayLoaded && !dropped.empty())
         log.line(dropped);
     std::cout << day.raceCount << '\n';

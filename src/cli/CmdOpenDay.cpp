@@ -16,7 +16,7 @@ namespace {
 void openDay(const std::string& date, const Context& ctx)
 {
     RunImportAndReport([&](RaceDayData& day, const ImportProgress& progress) {
-        return OpenStoredDay(ctx.dataDir(), date, day, ImportThroughModule, progress);
+        return OpenStoredDay(ctx.dataDir(), date, day, CliHistoryRepair(), progress);
     });
 }
 

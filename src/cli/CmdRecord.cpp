@@ -2,6 +2,7 @@
 
 #include "cli/CliCommon.h"
 #include "cli/CliHistory.h"
+#include "cli/CliImport.h"
 
 #include "history/HistoryImport.h"
 #include "racedata/Numbers.h"
@@ -158,7 +159,7 @@ void showRecord(const RecordOptions& o, const Context& ctx)
     if (!o.from.empty() && !o.to.empty() && o.from > o.to)
         throw CLI::ValidationError("--from", "the range ends before it starts: " + o.from + " > " + o.to);
     const PlanMode mode = o.mode == "filter" ? PlanMode::Filter : PlanMode::Standard;
-    const TrackRecord record = orFail(ReadTrackRecord(ctx.dataDir(), o.from, o.to, mode));
+    const TrackRecord record = orFail(ReadTrackRecord(ctx.dataDir(), o.from, o.to, mode, CliHistoryRepair()));
     if (!record.notice.empty())
         std::cerr << record.notice << '\n';
     if (!o.json) {

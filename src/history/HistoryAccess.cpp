@@ -11,18 +11,41 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs read on the folder's history under the data-folder lock; a folder without a history yet
-// leaves read unrun.
+// Runs read on the folder's history; a folder without a history or its archives leaves read
+// unrun. Without the data-folder lock, so that a read never waits for an import: the lock is taken
+// only when the file must be healed first (set aside and rebuilt, or days recorded), and when it
+// cannot be had a sound file is read as it is.
 template <class Read>
-Result<void> readHistory(const fs::path& dataFolder, std::chrono::milliseconds wait, Read&& read)
+Result<void> readHistory(const fs::path& dataFolder, std::chrono::milliseconds wait, const HistoryRepair& repair,
+                         std::string& notice, Read&& read)
 {
-    auto lock = OpenDataFolder(dataFolder, wait);
-    if (!lock)
-        return std::unexpected(lock.error());
     std::error_code ec;
-    if (!fs::exists(dataFolder / std::string(HistoryFileName), ec))
+    if (!fs::exists(dataFolder / std::string(HistoryFileName), ec) &&
+        !fs::is_directory(dataFolder / std::string(HistoryArchiveFolder), ec))
         return {};
-    auto store = HistoryStore::open(dataFolder);
+    bool damaged = false;
+    {
+        auto store = HistoryStore::open(dataFolder, HistoryStore::OnDamage::Report);
+        if (!store)
+            return std::unexpected(store.error());
+        damaged = store->damaged();
+        if (!damaged && !HistoryNeedsHealing(*store, dataFolder)) {
+            auto r = read(*store);
+            if (r || !store->damaged())
+                return r;
+            damaged = true; // found in pages the check did not reach
+        }
+    }
+    auto lock = OpenDataFolder(dataFolder, wait);
+    if (!lock) {
+        if (damaged)
+            return std::unexpected(lock.error());
+        auto store = HistoryStore::open(dataFolder, HistoryStore::OnDamage::Report);
+        if (!store)
+            return std::unexpected(store.error());
+        return read(*store);
+    }
+    auto store = OpenKeptHistory(dataFolder, repair, notice);
     if (!store)
         return std::unexpected(store.error());
     return read(*store);
@@ -49,16 +72,15 @@ std::unexpected<Error> namingTheCopy(const Error& e, const fs::path& copy, const
 }  // namespace
 
 Result<ImportResult> OpenStoredDay(const fs::path& dataFolder, std::string_view date, RaceDayData& day,
-                                   const ArchiveImporter& import, ImportProgress progress)
+                                   const HistoryRepair& repair, ImportProgress progress)
 {
     std::optional<StoredDayInfo> info;
     std::string notice;
-    auto read = readHistory(dataFolder, progress.lockWait, [&](HistoryStore& store) -> Result<void> {
+    auto read = readHistory(dataFolder, progress.lockWait, repair, notice, [&](HistoryStore& store) -> Result<void> {
         auto found = store.day(date);
         if (!found)
             return std::unexpected(found.error());
         info = std::move(*found);
-        notice = store.notice();
         return {};
     });
     if (!read)
@@ -71,15 +93,16 @@ Result<ImportResult> OpenStoredDay(const fs::path& dataFolder, std::string_view 
     if (!fs::is_regular_file(card, ec))
         return fail(ErrorCode::Io, "履歴に残した書庫ファイル「" + utf8Name(card) + "」が見つかりません。");
 
-    progress.keepInHistory = false;
+    // Nothing to keep: the day is in the history already.
+    progress.afterCommit = nullptr;
     const fs::path odds = info->oddsArchive.empty() ? fs::path() : folder / pathFromUtf8(info->oddsArchive);
-    auto result = import(card, dataFolder, day, progress);
+    auto result = repair.import(card, dataFolder, day, progress);
     if (!result)
         return namingTheCopy(result.error(), card, odds, date);
     // Odds imported on their own later: not beside the card under the companion's name.
     if (!info->oddsArchive.empty() && utf8Name(result->oddsArchive.filename()) != info->oddsArchive) {
         if (fs::is_regular_file(odds, ec)) {
-            auto withOdds = import(odds, dataFolder, day, progress);
+            auto withOdds = repair.import(odds, dataFolder, day, progress);
             if (!withOdds)
                 return namingTheCopy(withOdds.error(), odds, {}, date);
             result->raceDayLoaded = withOdds->raceDayLoaded;
@@ -88,24 +111,23 @@ Result<ImportResult> OpenStoredDay(const fs::path& dataFolder, std::string_view 
     }
     // Without odds every popularity is 0: the user should know why.
     if (day.raceCount > 0 && !HasMatchingOdds(day))
-        AddNoticeLine(result->historyNotice,
+        AddNoticeLine(result->notice,
                       !odds.empty() && !fs::is_regular_file(odds, ec)
                           ? "オッズの書庫ファイル「" + utf8Name(odds) +
                                 "」が履歴に見つからないため、人気なしで開きました。"
                           : std::string("この日のオッズは履歴にないため、人気なしで開きました。"));
-    AddNoticeLine(result->historyNotice, notice);
+    AddNoticeLine(result->notice, notice);
     return result;
 }
 
-Result<StoredDays> ReadStoredDays(const fs::path& dataFolder)
+Result<StoredDays> ReadStoredDays(const fs::path& dataFolder, const HistoryRepair& repair)
 {
     StoredDays out;
-    auto read = readHistory(dataFolder, DataFolderWait, [&](HistoryStore& store) -> Result<void> {
+    auto read = readHistory(dataFolder, DataFolderWait, repair, out.notice, [&](HistoryStore& store) -> Result<void> {
         auto days = store.days();
         if (!days)
             return std::unexpected(days.error());
         out.days = std::move(*days);
-        out.notice = store.notice();
         return {};
     });
     if (!read)
@@ -113,17 +135,18 @@ Result<StoredDays> ReadStoredDays(const fs::path& dataFolder)
     return out;
 }
 
-Result<TrackRecord> ReadTrackRecord(const fs::path& dataFolder, std::string_view from, std::string_view to, PlanMode mode)
+Result<TrackRecord> ReadTrackRecord(const fs::path& dataFolder, std::string_view from, std::string_view to,
+                                    PlanMode mode, const HistoryRepair& repair)
 {
     TrackRecord record;
-    auto read = readHistory(dataFolder, DataFolderWait, [&](HistoryStore& store) -> Result<void> {
-        auto races = store.recordRaces(from, to, mode);
-        if (!races)
-            return std::unexpected(races.error());
-        record.races = LatestOfEachRace(std::move(*races));
-        record.notice = store.notice();
-        return {};
-    });
+    auto read =
+        readHistory(dataFolder, DataFolderWait, repair, record.notice, [&](HistoryStore& store) -> Result<void> {
+            auto races = store.recordRaces(from, to, mode);
+            if (!races)
+                return std::unexpected(races.error());
+            record.races = LatestOfEachRace(std::move(*races));
+            return {};
+        });
     if (!read)
         return std::unexpected(read.error());
     // Judged after the lock is given back: the folder is not held for the arithmetic.

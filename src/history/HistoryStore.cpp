@@ -25,6 +25,7 @@ using sql::Transaction;
 namespace {
 
 constexpr int NewerSchema = -1;  // the SqliteError code of a file from a later program
+constexpr int WrongTables = -2;  // the SqliteError code of a file whose tables clash with this version
 
 // Version 1: the stored days, their races, runners and plans, and the outcomes later cards tell.
 constexpr std::string_view Schema1 = R"sql(
@@ -94,14 +95,77 @@ std::string picksText(const BetPlan& plan)
     return text;
 }
 
+// Every table of a database with its columns' names and declared types, by table name.
+using TableShapes = std::map<std::string, std::vector<std::string>>;
+
+TableShapes tableShapes(Database& db)
+{
+    TableShapes shapes;
+    Statement tables = db.prepare("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'");
+    while (tables.step()) {
+        auto& columns = shapes[tables.text(0)];
+        Statement info = db.prepare("SELECT name, type, pk FROM pragma_table_info(?1)");
+        info.bindAll(tables.text(0));
+        while (info.step())
+            columns.push_back(info.text(0) + ' ' + info.text(1) + ' ' + info.text(2));
+    }
+    return shapes;
+}
+
+// The tables this version expects, taken from the migrations themselves so that the check can
+// never disagree with them.
+const TableShapes& expectedShapes()
+{
+    static const TableShapes shapes = [] {
+        Database db = Database::open(":memory:");
+        MigrateSchema(db, Migrations);
+        return tableShapes(db);
+    }();
+    return shapes;
+}
+
+fs::path checkedFile(const fs::path& file)
+{
+    fs::path p = file;
+    p += ".checked";
+    return p;
+}
+
+// The file's size and modification time; empty when it does not exist.
+std::string fileStamp(const fs::path& file)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec)
+        return {};
+    const auto time = fs::last_write_time(file, ec);
+    if (ec)
+        return {};
+    return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+}
+
 void openConnection(Database& db, const fs::path& file)
 {
+    // The whole-file check reads every page: it runs when the file changed since this program
+    // last closed it sound (another writer, a kill, a disk or a tool), not on every open.
+    const std::string stamp = fileStamp(file);
+    const bool known = !stamp.empty() && readFile(checkedFile(file)).value_or("") == stamp;
     db = Database::open(file);
     // WAL: a reader (the record window) never blocks an import, and a killed writer leaves the
     // last committed state.
     db.exec("PRAGMA journal_mode=WAL");
     db.exec("PRAGMA synchronous=FULL");
-    MigrateSchema(db, Migrations);
+    try {
+        MigrateSchema(db, Migrations);
+    } catch (const SqliteError& e) {
+        // A table of the same name in another shape: the file is not a history this program made.
+        if ((e.code() & 0xFF) == SQLITE_ERROR)
+            throw SqliteError(WrongTables, e.what());
+        throw;
+    }
+    // Damage in pages no statement happens to read would otherwise go unseen until a whole read.
+    if (const std::string problem = HistoryFileProblem(db, !known); !problem.empty())
+        throw SqliteError(problem.starts_with("table ") ? WrongTables : SQLITE_CORRUPT, problem);
 }
 
 void insertRunnersAndPlans(Database& db, const std::string& day, const StoredDayRows& rows)
@@ -128,6 +192,24 @@ void insertRunnersAndPlans(Database& db, const std::string& day, const StoredDay
 }  // namespace
 
 std::span<const SchemaMigration> HistoryMigrations() { return Migrations; }
+
+std::string HistoryFileProblem(Database& db, bool wholeFile)
+{
+    if (wholeFile) {
+        Statement check = db.prepare("PRAGMA quick_check");
+        if (check.step() && check.text(0) != "ok")
+            return check.text(0);
+    }
+    const TableShapes actual = tableShapes(db);
+    for (const auto& [table, columns] : expectedShapes()) {
+        const auto found = actual.find(table);
+        if (found == actual.end())
+            return "table " + table + " missing";
+        if (found->second != columns)
+            return "table " + table + " has other columns";
+    }
+    return {};
+}
 
 void MigrateSchema(Database& db, std::span<const SchemaMigration> migrations)
 {
@@ -169,17 +251,18 @@ std::string HistoryErrorMessage(const fs::path& file, const SqliteError& e)
     return head + "を使えません（" + reason + "）。";
 }
 
-Result<fs::path> SetHistoryAside(const fs::path& file)
+Result<fs::path> SetHistoryAside(const fs::path& file, std::string_view tag)
 {
     const std::tm t = LocalTimeNow();
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &t);
     fs::path aside = file;
-    aside += ".broken-" + std::string(stamp);
+    const std::string head = "." + std::string(tag) + "-" + stamp;
+    aside += head;
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec); ++n) {
         aside = file;
-        aside += ".broken-" + std::string(stamp) + "-" + std::to_string(n);
+        aside += head + "-" + std::to_string(n);
     }
     if (auto r = replaceFile(file, aside); !r)
         return std::unexpected(r.error());
@@ -195,16 +278,34 @@ Result<fs::path> SetHistoryAside(const fs::path& file)
     return aside;
 }
 
-Result<HistoryStore> HistoryStore::open(const fs::path& dataFolder)
+HistoryStore::~HistoryStore()
+{
+    if (!db_.isOpen() || damaged_)
+        return;
+    // Closed sound: the next open may skip the whole-file check while the file stays as it is.
+    db_.close();
+    (void)writeFileAtomic(checkedFile(file_), fileStamp(file_));
+}
+
+Result<HistoryStore> HistoryStore::open(const fs::path& dataFolder, OnDamage onDamage)
 {
     HistoryStore store;
     store.file_ = dataFolder / std::string(HistoryFileName);
+    store.onDamage_ = onDamage;
     try {
         openConnection(store.db_, store.file_);
         return store;
     } catch (const SqliteError& e) {
-        if (!e.damaged())
+        const bool wrongTables = e.code() == WrongTables;
+        if (!e.damaged() && !wrongTables)
             return fail(ErrorCode::Io, HistoryErrorMessage(store.file_, e));
+        if (onDamage == OnDamage::Report) {
+            store.db_.close();
+            store.damaged_ = true;
+            store.mismatched_ = wrongTables;
+            return store;
+        }
+        store.mismatched_ = wrongTables;
         store.startOver(e);
         if (!store.db_.isOpen())
             return fail(ErrorCode::Io, store.notice_);
@@ -220,6 +321,7 @@ void HistoryStore::startOver(const SqliteError& cause)
         notice_ = HistoryErrorMessage(file_, cause) + aside.error().message;
         return;
     }
+    setAside_ = *aside;
     notice_ = "履歴ファイル「" + utf8Name(file_.filename()) + "」が壊れていたため「" + utf8Name(aside->filename()) +
               "」として残し、新しい履歴を始めました。";
     try {
@@ -246,6 +348,11 @@ auto HistoryStore::guarded(F&& work) -> Result<decltype(work())>
         } catch (const SqliteError& e) {
             if (!e.damaged() || attempt > 0)
                 return fail(ErrorCode::Io, HistoryErrorMessage(file_, e));
+            if (onDamage_ == OnDamage::Report) {
+                // A reader holds no lock: it leaves the file to whoever heals it under the lock.
+                damaged_ = true;
+                return fail(ErrorCode::Io, HistoryErrorMessage(file_, e));
+            }
             startOver(e);
         }
     }
@@ -336,6 +443,17 @@ FROM days d ORDER BY d.day)sql");
             days.push_back(std::move(info));
         }
         return days;
+    });
+}
+
+Result<std::vector<HistoryStore::DayArchives>> HistoryStore::dayArchives()
+{
+    return guarded([&] {
+        std::vector<DayArchives> all;
+        Statement s = db_.prepare("SELECT day, card_archive, odds_archive FROM days ORDER BY day");
+        while (s.step())
+            all.push_back({s.text(0), s.text(1), s.text(2)});
+        return all;
     });
 }
 

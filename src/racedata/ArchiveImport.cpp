@@ -6,10 +6,6 @@
 #include "racedata/FileIo.h"
 #include "racedata/ImportCommit.h"
 
-#ifdef MAROVEL_HISTORY
-#include "history/HistoryImport.h"
-#endif
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -201,15 +197,11 @@ Result<ImportResult> ImportArchive(const fs::path& archiveFile, const fs::path& 
 
     result.raceDayLoaded = LoadDataSet(day, dataFolder);
     result.hasRaces = day.raceCount > 0;
-#ifdef MAROVEL_HISTORY
-    // After the commit and still under the lock: whatever happens to the history, the day is in.
-    if (progress.keepInHistory) {
-        const bool isCard = std::ranges::any_of(members, [](const std::string& n) { return n.starts_with("zyp_uma."); });
-        ImportedArchives kept{isCard ? archiveFile : fs::path(), isCard ? result.oddsArchive : archiveFile};
-        if (result.raceDayLoaded || !isCard)
-            result.historyNotice = RecordImportInHistory(kept, dataFolder, day);
+    if (progress.afterCommit) {
+        const bool heldCard =
+            std::ranges::any_of(members, [](const std::string& n) { return n.starts_with("zyp_uma."); });
+        result.notice = progress.afterCommit({archiveFile, result.oddsArchive, heldCard, result.raceDayLoaded, day});
     }
-#endif
     return result;
 }
 

@@ -19,6 +19,15 @@
 
 namespace marovel {
 
+// What an import has just committed, for the step its caller runs after it.
+struct CommittedImport {
+    const std::filesystem::path& archive;
+    const std::filesystem::path& oddsArchive; // the companion extracted too; empty when none
+    bool heldCard = false;                    // the archive held the horse file
+    bool raceDayLoaded = false;
+    const RaceDayData& day;
+};
+
 struct ImportProgress {
     // Percent of the archive being extracted (0..100); called with -1 when extraction has ended.
     std::function<void(int percent)> onProgress;
@@ -26,18 +35,19 @@ struct ImportProgress {
     std::chrono::milliseconds lockWait = DataFolderWait;
     // The caller holds the data folder's lock already (a purchase that imports what it bought).
     bool folderLocked = false;
-    // Record the imported day in the history (where the build has one); off when a stored day
-    // is opened again.
-    bool keepInHistory = true;
+    // Run after the commit, still under the data-folder lock, so that nothing comes between the
+    // day's files and what the caller keeps of them. Gives what the user should be told; it never
+    // fails the import, which is in by then.
+    std::function<std::string(const CommittedImport&)> afterCommit;
 };
 
 struct ImportResult {
     bool raceDayLoaded = false;  // LoadDataSet read a race card
     bool hasRaces = false;       // at least one race to show (race 0)
     std::filesystem::path oddsArchive;  // the companion forecast-odds archive extracted too, if any
-    // The day was imported, but the history could not keep it (or was set aside as damaged): the
-    // front end shows this as a warning (status bar, standard error).
-    std::string historyNotice;
+    // The day was imported, but the step after the commit has something to say: the front end
+    // shows it as a warning (status bar, standard error).
+    std::string notice;
 };
 
 // The whole import: member-name check, extraction of the archive and its companion forecast-odds

@@ -3,6 +3,7 @@
 #include "ui/uniKaisai.h"
 
 #include "history/HistoryImport.h"
+#include "ui/HistoryRepairUi.h"
 #include "ui/Prompter.h"
 
 #include <QHBoxLayout>
@@ -78,20 +79,24 @@ TfrmKaisai::TfrmKaisai(QWidget* parent, std::filesystem::path dataFolder, Prompt
 void TfrmKaisai::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    notice_.clear();
     refresh();
 }
 
 void TfrmKaisai::refresh()
 {
-    auto stored = ReadStoredDays(dataFolder_);
+    auto stored = ReadStoredDays(dataFolder_, WindowHistoryRepair(this));
     grdDays->setRowCount(0);
     if (!stored) {
         btnOpen->setEnabled(false);
         prompter_.error(this, QString::fromStdString(stored.error().message));
         return;
     }
-    lblNotice->setText(QString::fromStdString(stored->notice));
-    lblNotice->setVisible(!stored->notice.empty());
+    // Kept until the window closes: the read that healed the file says so, a later one not.
+    if (!stored->notice.empty())
+        notice_ += (notice_.isEmpty() ? u""_qs : u"\n"_qs) + QString::fromStdString(stored->notice);
+    lblNotice->setText(notice_);
+    lblNotice->setVisible(!notice_.isEmpty());
     // The latest day first: the one a punter most often goes back to.
     const auto& days = stored->days;
     grdDays->setRowCount(static_cast<int>(days.size()));
@@ -103,10 +108,36 @@ void TfrmKaisai::refresh()
         grdDays->setItem(row, 2, cell(QString::number(d.races), right));
         grdDays->setItem(row, 3, cell(QString::number(d.racesWithOutcomes), right));
     }
+    setShownDay(shownDay_);
     grdDays->resizeColumnToContents(0);
     btnOpen->setEnabled(!days.empty());
     if (!days.empty())
         grdDays->selectRow(0);
+}
+
+void TfrmKaisai::setShownDay(const QString& date)
+{
+    shownDay_ = date;
+    for (int row = 0; row < grdDays->rowCount(); ++row) {
+        const bool shown = !date.isEmpty() && grdDays->item(row, 0) && grdDays->item(row, 0)->text() == date;
+        for (int column = 0; column < grdDays->columnCount(); ++column) {
+            QTableWidgetItem* item = grdDays->item(row, column);
+            if (!item)
+                continue;
+            QFont font = item->font();
+            font.setBold(shown);
+            item->setFont(font);
+            item->setToolTip(shown ? u"表示中の開催日です。"_qs : QString());
+        }
+    }
+}
+
+int TfrmKaisai::shownRow() const
+{
+    for (int row = 0; row < grdDays->rowCount(); ++row)
+        if (const QTableWidgetItem* item = grdDays->item(row, 0); item && item->font().bold())
+            return row;
+    return -1;
 }
 
 QString TfrmKaisai::selectedDate() const

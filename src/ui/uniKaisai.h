@@ -7,6 +7,7 @@
 #ifdef MAROVEL_HISTORY
 
 #include <QDialog>
+#include <QString>
 
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,10 @@ public:
     void refresh();
     // The date of the selected row, empty when none.
     QString selectedDate() const;
+    // The stored day the main window shows ("YYYY-MM-DD"), set in bold; empty for none.
+    void setShownDay(const QString& date);
+    // The row set in bold, -1 when none.
+    int shownRow() const;
     void openSelected();
 
 protected:
@@ -40,6 +45,8 @@ private:
     std::filesystem::path dataFolder_;
     Prompter& prompter_;
     OpenDay openDay_;
+    QString shownDay_;
+    QString notice_; // what the history said since the window was shown
     QTableWidget* grdDays = nullptr;
     QPushButton* btnOpen = nullptr;
     QLabel* lblNotice = nullptr;

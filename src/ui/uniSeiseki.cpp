@@ -3,6 +3,7 @@
 #include "ui/uniSeiseki.h"
 
 #include "history/HistoryImport.h"
+#include "ui/HistoryRepairUi.h"
 #include "ui/Prompter.h"
 #include "ui/RecordChart.h"
 
@@ -169,9 +170,13 @@ TfrmSeiseki::TfrmSeiseki(QWidget* parent, std::filesystem::path dataFolder, Prom
 void TfrmSeiseki::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    notice_.clear();
     // A whole-history window offers the stored days' span when a range is wanted.
     if (chkAll->isChecked()) {
-        if (auto stored = ReadStoredDays(dataFolder_); stored && !stored->days.empty()) {
+        auto stored = ReadStoredDays(dataFolder_, WindowHistoryRepair(this));
+        if (stored)
+            AddNoticeLine(notice_, stored->notice); // the read that healed the file says so, not the next
+        if (stored && !stored->days.empty()) {
             filling_ = true;
             dtFrom->setDate(QDate::fromString(QString::fromStdString(stored->days.front().day), QString::fromLatin1(DateFormat)));
             dtTo->setDate(QDate::fromString(QString::fromStdString(stored->days.back().day), QString::fromLatin1(DateFormat)));
@@ -189,7 +194,7 @@ void TfrmSeiseki::refresh()
     const PlanMode mode = cmbMode->currentIndex() == 1 ? PlanMode::Filter : PlanMode::Standard;
     const QString range = all ? u"全期間"_qs : QString::fromStdString(from) + u"〜"_qs + QString::fromStdString(to);
 
-    auto record = ReadTrackRecord(dataFolder_, from, to, mode);
+    auto record = ReadTrackRecord(dataFolder_, from, to, mode, WindowHistoryRepair(this));
     if (!record) {
         summary_.reset();
         fillTables(TrackRecordSummary{});
@@ -198,8 +203,9 @@ void TfrmSeiseki::refresh()
         return;
     }
     summary_ = record->summary;
-    lblNotice->setText(QString::fromStdString(record->notice));
-    lblNotice->setVisible(!record->notice.empty());
+    AddNoticeLine(notice_, record->notice);
+    lblNotice->setText(QString::fromStdString(notice_));
+    lblNotice->setVisible(!notice_.empty());
     lblHeadline->setText(u"成績 %1（%2）: %3レース（うち%4 %5）"_qs.arg(range, cmbMode->currentText())
                              .arg(summary_->races)
                              .arg(qs(RacesWithOutcomesLabel))

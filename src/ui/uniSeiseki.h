@@ -45,6 +45,7 @@ private:
     std::filesystem::path dataFolder_;
     Prompter& prompter_;
     std::optional<TrackRecordSummary> summary_;
+    std::string notice_;    // what the history said since the window was shown
     bool filling_ = false;  // the controls are being set, not changed by the user
     QCheckBox* chkAll = nullptr;
     QDateEdit* dtFrom = nullptr;

@@ -1,5 +1,6 @@
 // The history commands as a user runs them: an imported day listed by `days`, scored by
-// `record`, and brought back into the data folder by `open-day`.
+// `record`, brought back into the data folder by `open-day`, and the history rebuilt from its
+// archives when damaged or by `history rebuild`.
 
 #include "CliRunner.h"
 
@@ -9,8 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -161,6 +164,107 @@ TEST_F(HistoryCli, DamagedHistoryIsAWarning)
     ASSERT_EQ(data("days"), 0);
     EXPECT_EQ(read("err.txt"), "");
     EXPECT_TRUE(read("out.txt").starts_with("2026-12-13\t"));
+}
+
+// An invented season of eleven days: the first ten imported into "season" (an undamaged twin
+// copied beside it), the eleventh left for the test.
+class DamagedHistoryCli : public HistoryCli {
+protected:
+    void SetUp() override
+    {
+        HistoryCli::SetUp();
+        ASSERT_EQ(run("sample-season " + file("arch11") + " --days 11 --races 6 --seed 4"), 0) << read("err.txt");
+        const std::string out = read("out.txt");
+        // A card, then its odds, day by day.
+        bool card = true;
+        for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1, card = !card)
+            if (card)
+                cards_.push_back(out.substr(at, end - at));
+        ASSERT_EQ(cards_.size(), 11u) << out;
+        ASSERT_EQ(in("season", "install-tables " + file("arch11")), 0) << read("err.txt");
+        for (size_t i = 0; i < 10; ++i)
+            ASSERT_EQ(in("season", "import \"" + cards_[i] + "\""), 0) << read("err.txt");
+        fs::copy(dir_ / "season", dir_ / "twin", fs::copy_options::recursive);
+    }
+    int in(const std::string& folder, const std::string& args)
+    {
+        return run("--data-dir " + file(folder) + " " + args);
+    }
+    // 32 KB overwritten in the middle of the history file, as a failing disk would.
+    void damage(const std::string& folder)
+    {
+        const fs::path db = dir_ / folder / "history.sqlite";
+        const auto size = fs::file_size(db);
+        ASSERT_GT(size, 4u * 32768) << "the history is too small to damage in its middle";
+        std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size / 2 - 16384));
+        const std::string junk(32768, '\xA5');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    // The stored days without the moment of their import, which a rebuild cannot keep.
+    nlohmann::json daysOf(const std::string& folder)
+    {
+        EXPECT_EQ(in(folder, "days --json"), 0) << read("err.txt");
+        auto days = json();
+        for (auto& d : days)
+            d.erase("importedAt");
+        return days;
+    }
+    std::string recordOf(const std::string& folder)
+    {
+        EXPECT_EQ(in(folder, "record --json"), 0) << read("err.txt");
+        return read("out.txt");
+    }
+
+    std::vector<std::string> cards_;
+};
+
+// The next import sets the damaged file aside, reads every kept archive back in date order and
+// then keeps its own day: all eleven days, and the record of an undamaged history.
+TEST_F(DamagedHistoryCli, NextImportRebuildsFromTheArchives)
+{
+    damage("season");
+    ASSERT_EQ(in("season", "import \"" + cards_[10] + "\""), 0) << read("err.txt");
+    const std::string said = read("err.txt");
+    EXPECT_TRUE(said.starts_with("履歴ファイル「history.sqlite」が壊れていたため「history.sqlite.broken-")) << said;
+    EXPECT_NE(said.find("」として残し、書庫から作り直しました（10日分）。"), std::string::npos) << said;
+    ASSERT_EQ(in("twin", "import \"" + cards_[10] + "\""), 0) << read("err.txt");
+    EXPECT_EQ(read("err.txt"), "");
+
+    const auto days = daysOf("season");
+    EXPECT_EQ(days.size(), 11u);
+    EXPECT_EQ(days, daysOf("twin"));
+    EXPECT_EQ(recordOf("season"), recordOf("twin"));
+}
+
+// A read that meets the damage first heals the file the same way, before it lists anything.
+TEST_F(DamagedHistoryCli, DaysRebuildsFromTheArchives)
+{
+    damage("season");
+    const auto days = daysOf("season");
+    EXPECT_NE(read("err.txt").find("書庫から作り直しました（10日分）。"), std::string::npos) << read("err.txt");
+    EXPECT_EQ(days, daysOf("twin"));
+    EXPECT_EQ(recordOf("season"), recordOf("twin"));
+}
+
+// `history rebuild` builds the file again from History/ and keeps the earlier one aside; with no
+// archives to build from it refuses and leaves the file as it is.
+TEST_F(DamagedHistoryCli, RebuildOnDemand)
+{
+    ASSERT_EQ(in("season", "history rebuild"), 0) << read("err.txt");
+    EXPECT_EQ(read("out.txt"), "10\n");
+    EXPECT_TRUE(read("err.txt").starts_with("これまでの履歴ファイルは「history.sqlite.before-rebuild-"))
+        << read("err.txt");
+    EXPECT_EQ(daysOf("season"), daysOf("twin"));
+    EXPECT_EQ(recordOf("season"), recordOf("twin"));
+
+    fs::remove_all(dir_ / "twin" / "History");
+    const std::string before = marovel::readFile(dir_ / "twin" / "history.sqlite").value_or("");
+    EXPECT_EQ(in("twin", "history rebuild"), 1);
+    EXPECT_NE(read("err.txt").find("に書庫ファイルがないため、履歴を作り直せません。"), std::string::npos)
+        << read("err.txt");
+    EXPECT_EQ(marovel::readFile(dir_ / "twin" / "history.sqlite").value_or("-"), before);
+    EXPECT_EQ(in("twin", "history"), 2); // a subcommand is required
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The history through the archive import: every imported day kept with its archives, an odds
 // delivery refreshing its day, a later card scoring an earlier day's picks, a stored day opened
-// again, and a history that cannot be used never stopping the import.
+// again, a history that cannot be used never stopping the import, and the file healed from the
+// archives it indexes.
 
 #include "HistoryTestSupport.h"
 
 #include "history/HistoryImport.h"
+#include "racedata/DataFolder.h"
 #include "racedata/FileIo.h"
 #include "racedata/SampleArchives.h"
 #include "racedata/SampleDay.h"
@@ -41,9 +43,10 @@ protected:
         EXPECT_TRUE(paths) << paths.error().message;
         return *paths;
     }
+    static HistoryRepair repair() { return {ImportArchive}; }
     ImportResult import(const fs::path& archive)
     {
-        auto r = ImportArchive(archive, data(), raceDay_);
+        auto r = ImportAndKeep(archive, data(), raceDay_, repair());
         EXPECT_TRUE(r) << r.error().message;
         return r.value_or(ImportResult{});
     }
@@ -54,20 +57,30 @@ protected:
     }
     std::vector<StoredDayInfo> days()
     {
-        auto d = ReadStoredDays(data());
+        auto d = ReadStoredDays(data(), repair());
         EXPECT_TRUE(d) << d.error().message;
         return d ? d->days : std::vector<StoredDayInfo>{};
     }
 
-    // The same sample day a week later: its own date in the race lines, the keys and the names.
-    static SampleDay weekLater(SampleDay day)
+    // The sample day on another date: its own date in the race lines, the keys and the names.
+    static SampleDay onDate(SampleDay day, const std::string& yyyymmdd)
     {
         for (size_t k = 0; k < day.raceLines.size(); ++k) {
-            test::putText(day.raceLines[k], layout::race::RaceDate, "20261220");
+            test::putText(day.raceLines[k], layout::race::RaceDate, yyyymmdd);
             test::putText(day.oddsLines[k], layout::odds::RaceKey, day.raceLines[k].substr(0, 22));
         }
-        day.dateYymmdd = "261220";
+        day.dateYymmdd = yyyymmdd.substr(2);
         return day;
+    }
+    static SampleDay weekLater(SampleDay day) { return onDate(std::move(day), "20261220"); }
+    // What a reader sees of the stored days, without the moment of their import.
+    std::vector<std::string> dayLines()
+    {
+        std::vector<std::string> lines;
+        for (const StoredDayInfo& d : days())
+            lines.push_back(d.day + " " + d.cardArchive + " " + d.oddsArchive + " " + std::to_string(d.races) + " " +
+                            std::to_string(d.runners) + " " + std::to_string(d.racesWithOutcomes));
+        return lines;
     }
 
     fs::path root_;
@@ -80,7 +93,7 @@ protected:
 TEST_F(HistoryImportTest, CardImportKeepsDayAndArchives)
 {
     const ImportResult r = import(archivesA_.raceCard);
-    EXPECT_EQ(r.historyNotice, "");
+    EXPECT_EQ(r.notice, "");
     EXPECT_EQ(r.oddsArchive, archivesA_.odds);
     for (const fs::path& archive : {archivesA_.raceCard, archivesA_.odds})
         EXPECT_EQ(readFile(data() / "History" / archive.filename()).value_or(""), readFile(archive).value_or("-"));
@@ -136,7 +149,7 @@ TEST_F(HistoryImportTest, OddsOnlyImportRefreshesTheDay)
 
     const auto withOdds = write(dayA_, "odds");
     const ImportResult r = import(withOdds.odds);
-    EXPECT_EQ(r.historyNotice, "");
+    EXPECT_EQ(r.notice, "");
     EXPECT_EQ(days().size(), 1u);
     EXPECT_EQ(days()[0].oddsArchive, "j261213.lzh");
     EXPECT_EQ(count("SELECT count(*) FROM runners"), static_cast<long long>(dayA_.horseLines.size()));
@@ -159,7 +172,7 @@ TEST_F(HistoryImportTest, OddsOnlyImportRefreshesTheDay)
 TEST_F(HistoryImportTest, LaterCardScoresEarlierRace)
 {
     import(archivesA_.raceCard);
-    auto before = ReadTrackRecord(data(), "", "", PlanMode::Standard);
+    auto before = ReadTrackRecord(data(), "", "", PlanMode::Standard, repair());
     ASSERT_TRUE(before) << before.error().message;
     const auto planned = std::ranges::find_if(before->races, [](const RecordRace& r) { return r.plan && r.plan->picks[2] > 0; });
     ASSERT_NE(planned, before->races.end()) << "the sample day has no race with a plan";
@@ -187,7 +200,7 @@ TEST_F(HistoryImportTest, LaterCardScoresEarlierRace)
     const auto archivesB = write(b, "b");
     import(archivesB.raceCard);
 
-    auto after = ReadTrackRecord(data(), "2026-12-13", "2026-12-13", PlanMode::Standard);
+    auto after = ReadTrackRecord(data(), "2026-12-13", "2026-12-13", PlanMode::Standard, repair());
     ASSERT_TRUE(after) << after.error().message;
     ASSERT_EQ(after->races.size(), 3u);
     const auto at = static_cast<size_t>(target.raceIndex);
@@ -213,7 +226,7 @@ TEST_F(HistoryImportTest, OpenStoredDayRestoresIt)
     const auto storedBefore = days();
 
     RaceDayData opened;
-    auto r = OpenStoredDay(data(), "2026-12-13", opened, ImportArchive);
+    auto r = OpenStoredDay(data(), "2026-12-13", opened, repair());
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_TRUE(r->hasRaces);
     EXPECT_EQ(opened.raceCount, 3);
@@ -224,11 +237,11 @@ TEST_F(HistoryImportTest, OpenStoredDayRestoresIt)
     EXPECT_EQ(storedAfter[0].importSeq, storedBefore[0].importSeq);
     EXPECT_EQ(storedAfter[0].importedAt, storedBefore[0].importedAt);
 
-    auto missing = OpenStoredDay(data(), "2026-12-27", opened, ImportArchive);
+    auto missing = OpenStoredDay(data(), "2026-12-27", opened, repair());
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "2026-12-27のレースデータは履歴にありません。");
     fs::remove(data() / "History" / "hb261213.lzh");
-    auto gone = OpenStoredDay(data(), "2026-12-13", opened, ImportArchive);
+    auto gone = OpenStoredDay(data(), "2026-12-13", opened, repair());
     ASSERT_FALSE(gone);
     EXPECT_NE(gone.error().message.find("hb261213.lzh」が見つかりません。"), std::string::npos) << gone.error().message;
 }
@@ -239,7 +252,7 @@ TEST_F(HistoryImportTest, DamagedHistoryIsSetAsideDuringImport)
     ASSERT_TRUE(writeFileAtomic(data() / std::string(HistoryFileName), std::string(3000, '\x01')));
     const ImportResult r = import(archivesA_.raceCard);
     EXPECT_TRUE(r.hasRaces);
-    EXPECT_NE(r.historyNotice.find("が壊れていたため「history.sqlite.broken-"), std::string::npos) << r.historyNotice;
+    EXPECT_NE(r.notice.find("が壊れていたため「history.sqlite.broken-"), std::string::npos) << r.notice;
     EXPECT_EQ(days().size(), 1u);
 }
 
@@ -250,8 +263,128 @@ TEST_F(HistoryImportTest, UnusableHistoryWarnsOnly)
     const ImportResult r = import(archivesA_.raceCard);
     EXPECT_TRUE(r.hasRaces);
     EXPECT_EQ(raceDay_.raceCount, 3);
-    EXPECT_TRUE(r.historyNotice.starts_with("履歴ファイル「")) << r.historyNotice;
-    EXPECT_TRUE(r.historyNotice.ends_with("この取り込みは履歴に残りません。")) << r.historyNotice;
+    EXPECT_TRUE(r.notice.starts_with("履歴ファイル「")) << r.notice;
+    EXPECT_TRUE(r.notice.ends_with("この取り込みは履歴に残りません。")) << r.notice;
+}
+
+// A file whose tables are not this version's is set aside like a damaged one and built again
+// from the archives, instead of failing every later import with SQLite's own words.
+TEST_F(HistoryImportTest, MismatchedTablesAreRebuilt)
+{
+    import(archivesA_.raceCard);
+    const auto expected = dayLines();
+    for (const char* change :
+         {"DROP TABLE plans", "ALTER TABLE days RENAME COLUMN imported_at TO at", "PRAGMA user_version=0"}) {
+        {
+            auto db = sql::Database::open(data() / std::string(HistoryFileName));
+            db.exec(change);
+        }
+        auto read = ReadStoredDays(data(), repair());
+        ASSERT_TRUE(read) << change << ": " << read.error().message;
+        EXPECT_NE(read->notice.find("の形式がこの版と合わないため「history.sqlite.broken-"), std::string::npos)
+            << change << ": " << read->notice;
+        EXPECT_EQ(dayLines(), expected) << change;
+        const ImportResult again = import(archivesA_.raceCard);
+        EXPECT_EQ(again.notice, "") << change;
+    }
+}
+
+// A card kept under History/ whose rows never reached the file (a kill inside the history's
+// write) is recorded on the next open, without touching the race day in the data folder.
+TEST_F(HistoryImportTest, MissingDayIsRecordedOnNextOpen)
+{
+    import(archivesA_.raceCard);
+    const std::string raceFile = readFile(data() / std::string(RaceFileName)).value_or("");
+    const auto archivesB = write(weekLater(MakeSampleDay({.seed = 2, .races = 4})), "b");
+    for (const fs::path& archive : {archivesB.raceCard, archivesB.odds})
+        fs::copy_file(archive, data() / "History" / archive.filename());
+
+    auto read = ReadStoredDays(data(), repair());
+    ASSERT_TRUE(read) << read.error().message;
+    EXPECT_EQ(read->notice, "履歴になかった開催日（2026-12-20）を書庫から記録しました。");
+    ASSERT_EQ(read->days.size(), 2u);
+    EXPECT_EQ(read->days[1].races, 4);
+    EXPECT_EQ(read->days[1].oddsArchive, "j261220.lzh");
+    EXPECT_EQ(readFile(data() / std::string(RaceFileName)).value_or(""), raceFile);
+    EXPECT_FALSE(fs::exists(data() / ".history-rebuild"));
+    // Recorded once: the next read has nothing to say.
+    EXPECT_EQ(ReadStoredDays(data(), repair())->notice, "");
+}
+
+// Reading never waits for an import that holds the data folder.
+TEST_F(HistoryImportTest, ReadsDoNotWaitForTheImportLock)
+{
+    import(archivesA_.raceCard);
+    auto lock = OpenDataFolder(data());
+    ASSERT_TRUE(lock) << lock.error().message;
+    auto stored = ReadStoredDays(data(), repair());
+    ASSERT_TRUE(stored) << stored.error().message;
+    EXPECT_EQ(stored->days.size(), 1u);
+    auto record = ReadTrackRecord(data(), "", "", PlanMode::Standard, repair());
+    ASSERT_TRUE(record) << record.error().message;
+    EXPECT_EQ(record->races.size(), 3u);
+}
+
+// Damage in the middle of a ten-day file: the next import rebuilds it from History/ in date
+// order and adds its own day, so that the history equals one that was never damaged.
+TEST_F(HistoryImportTest, DamagedMiddleIsRebuiltFromTheArchives)
+{
+    std::vector<SampleArchivePaths> season;
+    for (int i = 0; i < 11; ++i)
+        season.push_back(write(onDate(MakeSampleDay({.seed = static_cast<std::uint32_t>(i + 1), .races = 8}),
+                                      "202612" + std::to_string(10 + i)),
+                               "d" + std::to_string(i)));
+    for (int i = 0; i < 10; ++i)
+        import(season[static_cast<size_t>(i)].raceCard);
+    const fs::path twin = root_ / "twin";
+    fs::copy(data(), twin, fs::copy_options::recursive);
+
+    const fs::path file = data() / std::string(HistoryFileName);
+    std::string bytes = readFile(file).value_or("");
+    ASSERT_GT(bytes.size(), 4u * 32768);
+    bytes.replace(bytes.size() / 2 - 16384, 32768, std::string(32768, '\xA5'));
+    ASSERT_TRUE(writeFileAtomic(file, bytes));
+
+    const ImportResult r = import(season[10].raceCard);
+    EXPECT_TRUE(r.notice.starts_with("履歴ファイル「history.sqlite」が壊れていたため「history.sqlite.broken-"))
+        << r.notice;
+    EXPECT_TRUE(r.notice.ends_with("」として残し、書庫から作り直しました（10日分）。")) << r.notice;
+    const auto healed = dayLines();
+    EXPECT_EQ(healed.size(), 11u);
+    auto healedRecord = ReadTrackRecord(data(), "", "", PlanMode::Standard, repair());
+
+    RaceDayData other;
+    ASSERT_TRUE(ImportAndKeep(season[10].raceCard, twin, other, repair()));
+    fs::remove_all(data());
+    fs::rename(twin, data());
+    EXPECT_EQ(dayLines(), healed);
+    auto record = ReadTrackRecord(data(), "", "", PlanMode::Standard, repair());
+    ASSERT_TRUE(healedRecord && record);
+    ASSERT_EQ(healedRecord->races.size(), record->races.size());
+    for (size_t i = 0; i < record->races.size(); ++i) {
+        EXPECT_EQ(healedRecord->races[i].raceKey, record->races[i].raceKey);
+        EXPECT_EQ(healedRecord->verdicts[i].bets, record->verdicts[i].bets) << record->races[i].raceKey;
+    }
+    EXPECT_EQ(healedRecord->summary.racesWithOutcomes, record->summary.racesWithOutcomes);
+}
+
+// On demand: the earlier file kept aside, the same days built again; never without archives.
+TEST_F(HistoryImportTest, RebuildOnDemand)
+{
+    import(archivesA_.raceCard);
+    import(write(weekLater(MakeSampleDay({.seed = 2, .races = 4})), "b").raceCard);
+    const auto expected = dayLines();
+    auto rebuilt = RebuildHistory(data(), repair());
+    ASSERT_TRUE(rebuilt) << rebuilt.error().message;
+    EXPECT_EQ(rebuilt->days, 2);
+    EXPECT_EQ(rebuilt->notice, "");
+    EXPECT_TRUE(utf8Name(rebuilt->setAside.filename()).starts_with("history.sqlite.before-rebuild-"));
+    EXPECT_TRUE(fs::exists(rebuilt->setAside));
+    EXPECT_EQ(dayLines(), expected);
+
+    fs::remove_all(data() / "History");
+    EXPECT_FALSE(RebuildHistory(data(), repair()));
+    EXPECT_EQ(dayLines(), expected);
 }
 
 }  // namespace

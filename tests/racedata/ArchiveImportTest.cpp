@@ -2,6 +2,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "racedata/ArchiveExtractor.h"
+#include "racedata/DataFolder.h"
 #include "racedata/FileIo.h"
 #include "racedata/LhaWriter.h"
 #include "racedata/SampleArchives.h"
@@ -489,6 +490,49 @@ TEST(ConvertFlatRateFileTest, ShortLinesAndFileHandling)
     EXPECT_EQ(out, std::string(777, 'a') + "\r\n" + std::string(100, 'b') + "\r\n");  // 1-73, 75-100 and 74
     writeBytes(tmp.path() / "zyp_uma.uq3", "x");
     EXPECT_FALSE(ConvertFlatRateFile(tmp.path() / "zyp_uma.uq3"));
+}
+
+// The step its caller hands the import runs once, after the commit and still under the lock:
+// it finds the new day in the folder and what was imported, and what it says is the notice.
+TEST_F(ArchiveImportTest, AfterCommitStepRunsUnderTheLock)
+{
+    const auto paths = WriteSampleArchives(day, in(), false);
+    ASSERT_TRUE(paths) << paths.error().message;
+    struct Seen {
+        fs::path archive, odds;
+        bool heldCard = false, loaded = false, locked = false;
+        int races = 0, onDisk = 0;
+    };
+    std::vector<Seen> seen;
+    ImportProgress progress;
+    progress.afterCommit = [&](const CommittedImport& c) {
+        RaceDayData committed;
+        LoadDataSet(committed, data());
+        seen.push_back({c.archive, c.oddsArchive, c.heldCard, c.raceDayLoaded,
+                        !OpenDataFolder(data(), std::chrono::milliseconds(0)), c.day.raceCount, committed.raceCount});
+        return std::string("said");
+    };
+
+    const auto card = ImportArchive(paths->raceCard, data(), loaded, progress);
+    ASSERT_TRUE(card) << card.error().message;
+    EXPECT_EQ(card->notice, "said");
+    const auto odds = ImportArchive(paths->odds, data(), loaded, progress);
+    ASSERT_TRUE(odds) << odds.error().message;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].archive, paths->raceCard);
+    EXPECT_EQ(seen[0].odds, paths->odds);
+    EXPECT_TRUE(seen[0].heldCard && seen[0].loaded && seen[0].locked);
+    EXPECT_EQ(seen[0].races, 3);
+    EXPECT_EQ(seen[0].onDisk, 3);
+    EXPECT_EQ(seen[1].archive, paths->odds);
+    EXPECT_TRUE(seen[1].odds.empty());
+    EXPECT_FALSE(seen[1].heldCard);
+
+    // Handed no step, the import writes the day's files and nothing else.
+    fs::remove_all(data());
+    ASSERT_TRUE(ImportArchive(paths->raceCard, data(), loaded));
+    EXPECT_FALSE(fs::exists(data() / "History"));
+    EXPECT_FALSE(fs::exists(data() / "history.sqlite"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The history in the main window: the past race days window reopening an earlier day, the track
 // record window showing the history's own summary, their shortcuts, and the import's history
-// notice in the status bar.
+// notice in the status bar; a damaged history rebuilt by whichever window meets it first.
 
 #include "UiTestSupport.h"
 
@@ -37,9 +37,11 @@ private:
     int beeps_ = 0;
     QString cardA_, cardB_;  // 2026-12-13 with 3 races, 2026-12-20 with 5
 
-    std::unique_ptr<TfrmMarovel> open()
+    std::unique_ptr<TfrmMarovel> open(const QStringList& arguments = {})
     {
-        auto w = std::make_unique<TfrmMarovel>(box_->environment(*prompter_, beeps_));
+        auto environment = box_->environment(*prompter_, beeps_);
+        environment.arguments = arguments;
+        auto w = std::make_unique<TfrmMarovel>(environment);
         w->show();
         if (!QTest::qWaitFor([&] { return w->hasStarted(); }))
             QTest::qFail("the window did not start", __FILE__, __LINE__);
@@ -123,7 +125,7 @@ private slots:
         QVERIFY(LoadDataSet(onDisk, box_->dataFolder()));
         QCOMPARE(onDisk.raceCount, 3);
         // Reopening does not record the day again: still two days, the earlier one unchanged.
-        const auto stored = ReadStoredDays(box_->dataFolder());
+        const auto stored = ReadStoredDays(box_->dataFolder(), {ImportArchive});
         QVERIFY(stored.has_value());
         QCOMPARE(stored->days.size(), size_t(2));
 
@@ -160,7 +162,7 @@ private slots:
         record->resize(640, 820);
 
         const auto check = [&](const char* from, const char* to, PlanMode mode) {
-            const auto expected = ReadTrackRecord(box_->dataFolder(), from, to, mode);
+            const auto expected = ReadTrackRecord(box_->dataFolder(), from, to, mode, {ImportArchive});
             QVERIFY(expected.has_value());
             const TrackRecordSummary& s = expected->summary;
             QVERIFY(record->summary().has_value());
@@ -289,6 +291,84 @@ private slots:
         // The next import has nothing to say.
         w->ImportArchive(cardB_);
         QCOMPARE(w->statusBar()->currentMessage(), QString());
+    }
+
+    // Whichever history window meets a damaged file first rebuilds it from History/ and says so,
+    // with every day and race back; a read later in the same window keeps the notice.
+    void windowsRebuildADamagedHistory()
+    {
+        const auto damage = [&] {
+            QVERIFY(writeFileAtomic(box_->dataFolder() / "history.sqlite", std::string(4096, 'x')).has_value());
+        };
+        auto w = openOnTwoDays();
+        damage();
+        w->OpenPastDays();
+        ui::TfrmKaisai* days = w->pastDaysWindow();
+        QTRY_VERIFY(days->isVisible());
+        QCOMPARE(child<QTableWidget>(*days, "grdDays")->rowCount(), 2);
+        auto* notice = child<QLabel>(*days, "lblNotice");
+        QVERIFY2(notice->text().contains(u"書庫から作り直しました（2日分）。"_qs), qPrintable(notice->text()));
+        days->refresh();
+        QVERIFY(notice->text().contains(u"書庫から作り直しました"_qs));
+        days->close();
+
+        damage();
+        w->OpenTrackRecord();
+        ui::TfrmSeiseki* record = w->trackRecordWindow();
+        QTRY_VERIFY(record->isVisible());
+        QCOMPARE(record->summary()->races, 8);
+        const QString said = child<QLabel>(*record, "lblNotice")->text();
+        QVERIFY2(said.contains(u"書庫から作り直しました（2日分）。"_qs), qPrintable(said));
+        QVERIFY(prompter_->errors.isEmpty());
+    }
+
+    // A history that cannot be read at all: Ctrl+L says so once.
+    void unusableHistoryIsSaidOnce()
+    {
+        auto w = openOnTwoDays();
+        const fs::path file = box_->dataFolder() / "history.sqlite";
+        fs::remove(file);
+        fs::create_directories(file);
+        activate(*w);
+        QTest::keyClick(w.get(), Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(w->pastDaysWindow() && w->pastDaysWindow()->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(prompter_->errors.size(), 1);
+    }
+
+    // The past days window, open during an import, lists the new day at once and marks the day
+    // on display; opening an earlier day moves the mark.
+    void pastDaysFollowTheImport()
+    {
+        auto w = open();
+        w->ImportArchive(cardA_);
+        w->OpenPastDays();
+        ui::TfrmKaisai* days = w->pastDaysWindow();
+        QTRY_VERIFY(days->isVisible());
+        auto* grid = child<QTableWidget>(*days, "grdDays");
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(days->shownRow(), 0);
+        w->ImportArchive(cardB_);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(cell(*grid, 0, 0), u"2026-12-20"_qs);
+        QCOMPARE(days->shownRow(), 0);
+        QVERIFY(w->OpenPastDay(u"2026-12-13"_qs));
+        w->OpenPastDays();
+        QTRY_VERIFY(days->isVisible());
+        QCOMPARE(days->shownRow(), 1);
+    }
+
+    // An archive given at start whose import had something to say: the status bar still says it
+    // after the start has read the day, and the whole notice is told once in a box.
+    void startArchiveNoticeStays()
+    {
+        QVERIFY(writeFileAtomic(box_->dataFolder() / "history.sqlite", std::string(4096, 'x')).has_value());
+        auto w = open({cardA_});
+        QCOMPARE(w->raceDay().raceCount, 3);
+        QVERIFY2(w->statusBar()->currentMessage().contains(u"history.sqlite.broken-"_qs),
+                 qPrintable(w->statusBar()->currentMessage()));
+        QCOMPARE(prompter_->informations.size(), 1);
+        QVERIFY(prompter_->informations.front().endsWith(u"書庫から作り直しました（0日分）。"_qs));
     }
 };
 
