@@ -151,7 +151,7 @@ void BM_ReadStoredDays100Days(benchmark::State& state)
 {
     const fs::path& folder = seasonFolder();
     for (auto _ : state) {
-        auto days = ReadStoredDays(folder);
+        auto days = ReadStoredDays(folder, {ImportArchive});
         if (!days || days->days.size() != 100)
             state.SkipWithError("unexpected days");
         benchmark::DoNotOptimize(days);
