@@ -1,5 +1,8 @@
 #include "ui/EmbeddedBrowser.h"
 
+#include "racedata/ProgramLayout.h"
+#include "ui/AppFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
@@ -15,8 +18,9 @@ QString& moduleFolder()
 
 QString moduleFile()
 {
-    const QString folder = moduleFolder().isEmpty() ? QCoreApplication::applicationDirPath() : moduleFolder();
-    return QDir(folder).filePath(QStringLiteral(MAROVEL_BROWSER_MODULE));
+    if (!moduleFolder().isEmpty())
+        return QDir(moduleFolder()).filePath(QStringLiteral(MAROVEL_BROWSER_MODULE));
+    return fromPath(moduleFile(toPath(QCoreApplication::applicationDirPath()), MAROVEL_BROWSER_MODULE));
 }
 
 // The module stays loaded until the program ends: its widgets and the engine's threads live on.
@@ -41,9 +45,12 @@ std::expected<MarovelCreateBrowserFn, QString> loadModule()
                            u"プログラムを入れ直してください。"_qs);
 }
 
-}  // namespace
+} // namespace
 
-void setBrowserModuleFolder(const QString& folder) { moduleFolder() = folder; }
+void setBrowserModuleFolder(const QString& folder)
+{
+    moduleFolder() = folder;
+}
 
 std::expected<EmbeddedBrowser*, QString> createEmbeddedBrowser(QWidget* parent, EmbeddedBrowser::Events events)
 {
@@ -53,4 +60,4 @@ std::expected<EmbeddedBrowser*, QString> createEmbeddedBrowser(QWidget* parent, 
     return (*create)(parent, events);
 }
 
-}  // namespace marovel::ui
+} // namespace marovel::ui
