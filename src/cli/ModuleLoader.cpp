@@ -52,7 +52,7 @@ std::wstring quotedWord(const std::wstring& word)
 }
 #endif
 
-} // namespace
+}  // namespace
 
 std::expected<void*, std::string> LoadModuleSymbol(const std::string& name, const char* symbol)
 {
@@ -88,8 +88,8 @@ std::string RunProgramBeside(const std::string& name, std::vector<std::string> a
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &process)) {
+    if (CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &process)) {
         CloseHandle(process.hThread);
         WaitForSingleObject(process.hProcess, INFINITE);
         DWORD status = 1;
@@ -107,4 +107,4 @@ std::string RunProgramBeside(const std::string& name, std::vector<std::string> a
     return "プログラムを起動できません: " + utf8Name(program);
 }
 
-} // namespace marovel::cli
+}  // namespace marovel::cli

@@ -29,7 +29,7 @@ fs::path firstExisting(const fs::path& programFolder, const fs::path& installed,
     return beside;
 }
 
-} // namespace
+}  // namespace
 
 fs::path moduleFile(const fs::path& programFolder, std::string_view name)
 {
@@ -41,4 +41,4 @@ fs::path sharedDataFile(const fs::path& programFolder, std::string_view relative
     return firstExisting(programFolder, MAROVEL_DATA_DIR_FROM_PROGRAM, pathFromUtf8(relative));
 }
 
-} // namespace marovel
+}  // namespace marovel

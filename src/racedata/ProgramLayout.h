@@ -18,4 +18,4 @@ std::filesystem::path moduleFile(const std::filesystem::path& programFolder, std
 // else under the installed data folder, else (neither exists) the path beside the program.
 std::filesystem::path sharedDataFile(const std::filesystem::path& programFolder, std::string_view relative);
 
-} // namespace marovel
+}  // namespace marovel

@@ -40,4 +40,4 @@ QString AppFolders::dialogFolder(const QString& preferred) const
     return fromPath(dataFolder);
 }
 
-} // namespace marovel
+}  // namespace marovel

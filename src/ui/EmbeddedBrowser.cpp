@@ -45,12 +45,9 @@ std::expected<MarovelCreateBrowserFn, QString> loadModule()
                            u"プログラムを入れ直してください。"_qs);
 }
 
-} // namespace
+}  // namespace
 
-void setBrowserModuleFolder(const QString& folder)
-{
-    moduleFolder() = folder;
-}
+void setBrowserModuleFolder(const QString& folder) { moduleFolder() = folder; }
 
 std::expected<EmbeddedBrowser*, QString> createEmbeddedBrowser(QWidget* parent, EmbeddedBrowser::Events events)
 {
@@ -60,4 +57,4 @@ std::expected<EmbeddedBrowser*, QString> createEmbeddedBrowser(QWidget* parent, 
     return (*create)(parent, events);
 }
 
-} // namespace marovel::ui
+}  // namespace marovel::ui

@@ -45,5 +45,5 @@ TEST(ProgramLayout, BesideFirstThenTheInstalledFolders)
     EXPECT_EQ(sharedDataFile(bin, "help/index.html"), bin / "help/index.html");
 }
 
-} // namespace
-} // namespace marovel
+}  // namespace
+}  // namespace marovel
