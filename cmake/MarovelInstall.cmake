@@ -8,7 +8,6 @@ option(MAROVEL_PACKAGE "Also make the files only a package installs: icon sizes 
 set(MAROVEL_HOMEPAGE "https://marovel.invalid" CACHE STRING "Home page in the AppStream metainfo; the screenshot lies under it")
 # The day PROJECT_VERSION was released.
 set(MAROVEL_RELEASE_DATE 2026-12-13)
-set(MAROVEL_APP_ID jp.marovel.Marovel)
 set(linux_files ${PROJECT_SOURCE_DIR}/resources/linux)
 # What scripts/package takes from the build, so that the version has one source.
 file(WRITE ${CMAKE_BINARY_DIR}/package.env "version=${PROJECT_VERSION}\nrelease_date=${MAROVEL_RELEASE_DATE}\n")

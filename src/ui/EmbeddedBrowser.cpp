@@ -20,7 +20,7 @@ QString moduleFile()
 {
     if (!moduleFolder().isEmpty())
         return QDir(moduleFolder()).filePath(QStringLiteral(MAROVEL_BROWSER_MODULE));
-    return fromPath(moduleFile(toPath(QCoreApplication::applicationDirPath()), MAROVEL_BROWSER_MODULE));
+    return fromPath(marovel::moduleFile(toPath(QCoreApplication::applicationDirPath()), MAROVEL_BROWSER_MODULE));
 }
 
 // The module stays loaded until the program ends: its widgets and the engine's threads live on.
