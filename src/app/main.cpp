@@ -23,6 +23,8 @@ void setUpLook(QApplication& app)
     app.setFont(font);
     app.setApplicationDisplayName(QString());
     QApplication::setApplicationName(u"マロベル2"_qs);
+    // The desktop's menu entry and icon are found under this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(MAROVEL_APP_ID));
 }
 
 void bringForward(QWidget* window)

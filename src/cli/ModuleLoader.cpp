@@ -1,6 +1,7 @@
 #include "cli/ModuleLoader.h"
 
 #include "racedata/FileIo.h"
+#include "racedata/ProgramLayout.h"
 
 #include <filesystem>
 
@@ -55,7 +56,7 @@ std::wstring quotedWord(const std::wstring& word)
 
 std::expected<void*, std::string> LoadModuleSymbol(const std::string& name, const char* symbol)
 {
-    const std::filesystem::path file = programFolder() / name;
+    const std::filesystem::path file = moduleFile(programFolder(), name);
 #ifdef _WIN32
     HMODULE module = LoadLibraryW(file.wstring().c_str());
     if (!module)

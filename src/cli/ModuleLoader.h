@@ -9,8 +9,8 @@
 
 namespace marovel::cli {
 
-// The address of SYMBOL in the module file NAME beside marovel-cli (kept loaded until the
-// program ends), or the loader's message.
+// The address of SYMBOL in the module file NAME beside marovel-cli or in the installed module
+// folder (kept loaded until the program ends), or the loader's message.
 std::expected<void*, std::string> LoadModuleSymbol(const std::string& name, const char* symbol);
 
 // The program that carries the network commands.

@@ -1,6 +1,7 @@
 #include "ui/AppFolders.h"
 
 #include "racedata/DataFolder.h"
+#include "racedata/ProgramLayout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +27,7 @@ AppFolders AppFolders::forProgram(const QString& programFilePath)
     f.dataFolder = defaultDataFolder(f.programFolder);
     f.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     f.defaultDownloadFolder = QDir(f.documentsFolder).filePath(u"My ZypData"_qs) + u'/';
-    f.helpFile = QDir(program.absolutePath()).filePath(u"help/index.html"_qs);
+    f.helpFile = fromPath(sharedDataFile(f.programFolder, "help/index.html"));
     f.iniFile = QDir(program.absolutePath()).filePath(program.completeBaseName() + u".ini"_qs);
     return f;
 }

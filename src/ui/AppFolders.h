@@ -12,7 +12,7 @@ struct AppFolders {
     std::filesystem::path programFolder;
     std::filesystem::path dataFolder;      // race day, user odds and download work files
     QString defaultDownloadFolder;         // documents + "My ZypData/", not created here
-    QString helpFile;                      // contents page of the help pages beside the program
+    QString helpFile;                      // contents page of the help pages beside the program or installed
     QString iniFile;                       // the program's name + ".ini" in the program folder
     QString documentsFolder;               // the user's documents; may be missing
 

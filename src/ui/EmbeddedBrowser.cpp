@@ -1,5 +1,8 @@
 #include "ui/EmbeddedBrowser.h"
 
+#include "racedata/ProgramLayout.h"
+#include "ui/AppFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibrary>
@@ -15,8 +18,9 @@ QString& moduleFolder()
 
 QString moduleFile()
 {
-    const QString folder = moduleFolder().isEmpty() ? QCoreApplication::applicationDirPath() : moduleFolder();
-    return QDir(folder).filePath(QStringLiteral(MAROVEL_BROWSER_MODULE));
+    if (!moduleFolder().isEmpty())
+        return QDir(moduleFolder()).filePath(QStringLiteral(MAROVEL_BROWSER_MODULE));
+    return fromPath(marovel::moduleFile(toPath(QCoreApplication::applicationDirPath()), MAROVEL_BROWSER_MODULE));
 }
 
 // The module stays loaded until the program ends: its widgets and the engine's threads live on.
