@@ -30,50 +30,40 @@ std::string_view BetKindLabel(BetKind kind)
     return {};
 }
 
+namespace {
+
+// The key in JSON, the label and its meaning of each verdict, in the order of BetVerdict.
+struct VerdictText {
+    std::string_view key, label, meaning;
+};
+constexpr VerdictText VerdictTexts[] = {
+    {"hit", "的中", "買い目の1点の馬が、後の出馬表で分かった着順にそろって入ったレース"},
+    {"miss", "不的中", "どの買い目も外れと分かったレース（買い目の馬が別の着順、または他の馬がその着順）"},
+    {"void", "返還", "どの買い目にも取消・除外の馬がいて、払い戻しになるレース"},
+    {"unknown", "未判明", "必要な着順がまだ後の出馬表に出ておらず、的中か不的中か分からないレース"},
+    {"none", "買い目なし", "その券種の買い目がないレース"},
+};
+
+const VerdictText& textOf(BetVerdict verdict)
+{
+    return VerdictTexts[static_cast<size_t>(verdict)];
+}
+
+} // namespace
+
 std::string_view VerdictKey(BetVerdict verdict)
 {
-    switch (verdict) {
-    case BetVerdict::Hit: return "hit";
-    case BetVerdict::Miss: return "miss";
-    case BetVerdict::Void: return "void";
-    case BetVerdict::Unknown: return "unknown";
-    case BetVerdict::None: return "none";
-    }
-    return {};
+    return textOf(verdict).key;
 }
 
 std::string_view VerdictLabel(BetVerdict verdict)
 {
-    switch (verdict) {
-    case BetVerdict::Hit:
-        return "的中";
-    case BetVerdict::Miss:
-        return "不的中";
-    case BetVerdict::Void:
-        return "返還";
-    case BetVerdict::Unknown:
-        return "未判明";
-    case BetVerdict::None:
-        return "買い目なし";
-    }
-    return {};
+    return textOf(verdict).label;
 }
 
 std::string_view VerdictMeaning(BetVerdict verdict)
 {
-    switch (verdict) {
-    case BetVerdict::Hit:
-        return "買い目の1点の馬が、後の出馬表で分かった着順にそろって入ったレース";
-    case BetVerdict::Miss:
-        return "どの買い目も外れと分かったレース（買い目の馬が別の着順、または他の馬がその着順）";
-    case BetVerdict::Void:
-        return "どの買い目にも取消・除外の馬がいて、払い戻しになるレース";
-    case BetVerdict::Unknown:
-        return "必要な着順がまだ後の出馬表に出ておらず、的中か不的中か分からないレース";
-    case BetVerdict::None:
-        return "その券種の買い目がないレース";
-    }
-    return {};
+    return textOf(verdict).meaning;
 }
 
 int RaceKnowledge::positionOf(int horse) const
