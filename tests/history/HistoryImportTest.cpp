@@ -348,7 +348,11 @@ TEST_F(HistoryImportTest, DamagedMiddleIsRebuiltFromTheArchives)
     const ImportResult r = import(season[10].raceCard);
     EXPECT_TRUE(r.notice.starts_with("履歴ファイル「history.sqlite」が壊れていたため「history.sqlite.broken-"))
         << r.notice;
-    EXPECT_TRUE(r.notice.ends_with("」として残し、書庫から作り直しました（10日分）。")) << r.notice;
+    // Ten days when the open finds the damage; eleven when it shows only as the new day is written
+    // (a write in the same second as the last close, where file times count whole seconds).
+    EXPECT_TRUE(r.notice.ends_with("」として残し、書庫から作り直しました（10日分）。") ||
+                r.notice.ends_with("」として残し、書庫から作り直しました（11日分）。"))
+        << r.notice;
     const auto healed = dayLines();
     EXPECT_EQ(healed.size(), 11u);
     auto healedRecord = ReadTrackRecord(data(), "", "", PlanMode::Standard, repair());
