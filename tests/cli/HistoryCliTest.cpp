@@ -227,7 +227,11 @@ TEST_F(DamagedHistoryCli, NextImportRebuildsFromTheArchives)
     ASSERT_EQ(in("season", "import \"" + cards_[10] + "\""), 0) << read("err.txt");
     const std::string said = read("err.txt");
     EXPECT_TRUE(said.starts_with("履歴ファイル「history.sqlite」が壊れていたため「history.sqlite.broken-")) << said;
-    EXPECT_NE(said.find("」として残し、書庫から作り直しました（10日分）。"), std::string::npos) << said;
+    // Ten days when the open finds the damage; eleven when it shows only as the new day is written
+    // (a write in the same second as the last close, where file times count whole seconds).
+    EXPECT_TRUE(said.find("」として残し、書庫から作り直しました（10日分）。") != std::string::npos ||
+                said.find("」として残し、書庫から作り直しました（11日分）。") != std::string::npos)
+        << said;
     ASSERT_EQ(in("twin", "import \"" + cards_[10] + "\""), 0) << read("err.txt");
     EXPECT_EQ(read("err.txt"), "");
 

@@ -222,7 +222,7 @@ TEST_F(MorningCliTest, AnExportThatCannotBeWrittenLeavesTheOthersAsTheyWere)
                       "--index " + file("out/day.idx") + " --bulk " + file("missing/day.kmi")),
               1);
     // Found before the first yen, and the message names the target, not a temporary file.
-    EXPECT_NE(read("err.txt").find("ファイルを書き込めません: " + utf8Name(dir_ / "missing" / "day.kmi") +
+    EXPECT_NE(read("err.txt").find("ファイルを書き込めません: " + utf8Name(dir_ / "missing/day.kmi") +
                                    "（見つかりません）"),
               std::string::npos)
         << read("err.txt");
