@@ -143,7 +143,8 @@ TEST_F(HistoryCli, OpenDayNamesTheKeptCopies)
               std::string::npos)
         << read("err.txt");
     ASSERT_EQ(data("show 0 --json"), 0);
-    for (const auto& runner : json()["runners"])
+    const auto shown = json(); // a range-for over a temporary's member would outlive it
+    for (const auto& runner : shown["runners"])
         EXPECT_EQ(runner["popularity"], 0) << runner.dump();
 
     // A damaged card copy is named, not taken for a file of the user's own.
