@@ -23,3 +23,11 @@ configure_and_build() {  # build-dir [cmake options...]
   cmake -S "$ROOT" -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
+
+# Runs a stage of a script and reports its wall time and the CPU time of everything it started, so
+# that the cost of each stage shows in every run's log.
+stage() {  # name command...
+  local name=$1; shift
+  local TIMEFORMAT="stage $name: %0R s wall, %0U s user + %0S s system CPU"
+  time "$@"
+}
