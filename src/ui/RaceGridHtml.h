@@ -14,6 +14,8 @@ class QTextDocument;
 
 namespace marovel::ui {
 
+// The grid draws from writeGridCell below; this rich text is the reference it is checked against
+// (what Qt's HTML reader makes of it).
 QString gridHtmlToRichText(std::string_view miniHtml);
 
 // The same cell written straight into an empty document, with the formats Qt's HTML reader gives
