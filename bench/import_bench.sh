@@ -3,6 +3,8 @@
 #   `--help` and `races` beside `cat` of the four race-day files (goal: `races` within 3x `cat`);
 #   `import` of the sample archives beside `lhasa x` of the same two archives (goal: within 1.3x),
 #   both for the stored (-lh0-) archives of the sample writer and jlha-made (-lh5-) archives.
+#   The import is timed and counted (callgrind instructions, repeatable on a busy machine) beside
+#   the two lhasa runs together.
 # Also the libraries each program maps and the page faults of one `races`.
 # Usage: bench/import_bench.sh [build-dir]   (default: MAROVEL_BUILD_DIR, else build/)
 set -euo pipefail
@@ -21,6 +23,12 @@ export XDG_CONFIG_HOME="$work/config"
 
 median() {  # hyperfine JSON, command name -> median in ms
   python3 -c 'import json,sys; r={x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}; print(f"{r[sys.argv[2]]*1000:.2f}")' "$@"
+}
+# Instructions of one whole-process run (callgrind; every process it starts counted too).
+instructions() {
+  rm -f "$work"/callgrind.*
+  valgrind --tool=callgrind --trace-children=yes --callgrind-out-file="$work/callgrind.%p" "$@" >/dev/null 2>&1
+  cat "$work"/callgrind.* | awk '/^summary:/ {n += $2} END {print n}'
 }
 ratio() { python3 -c 'import sys; print(f"{float(sys.argv[1]) / float(sys.argv[2]):.2f}")' "$1" "$2"; }
 
@@ -61,4 +69,11 @@ for kind in lh0 lh5; do
   import_ms=$(median "$work/$kind.json" "marovel-cli import ($kind)")
   lhasa_ms=$(median "$work/$kind.json" "lhasa x ($kind)")
   echo "import ${import_ms} ms, lhasa x ${lhasa_ms} ms: import/lhasa $(ratio "$import_ms" "$lhasa_ms") (goal 1.3)"
+  if command -v valgrind >/dev/null; then
+    rm -rf "$work/data" "$work/out" && mkdir -p "$work/out"
+    import_ir=$(instructions "$CLI" --data-dir "$work/data" import "$work/$kind/$card")
+    lhasa_ir=$(( $(instructions lhasa xqfw="$work/out" "$work/$kind/$card") +
+                 $(instructions lhasa xqfw="$work/out" "$work/$kind/$odds") ))
+    echo "import ${import_ir} instructions, lhasa x ${lhasa_ir}: import/lhasa $(ratio "$import_ir" "$lhasa_ir")"
+  fi
 done

@@ -3,6 +3,8 @@
 // (alone, and with the map and horse detail windows open and painted too); and start-up until
 // race 0 is shown and painted.
 // Run: QT_QPA_PLATFORM=offscreen marovel-grid-bench [runs]
+// Pictures of the grid of every race, to compare a change of the painting pixel by pixel:
+//   QT_QPA_PLATFORM=offscreen marovel-grid-bench --shots DIR
 // Instruction counts of the plain switches alone (the loop toggles collection on and off):
 //   valgrind --tool=callgrind --collect-atstart=no marovel-grid-bench 10
 
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -60,11 +63,23 @@ std::vector<int> largestRaces(const marovel::RaceDayData& day)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const bool shots = argc > 2 && std::string_view(argv[1]) == "--shots";
     const int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 50;
     marovel::bench::BenchSandbox sandbox;
     if (!sandbox.ok)
         return 1;
     const marovel::ShellEnvironment& env = sandbox.env;
+    if (shots) {
+        auto window = startWindow(env);
+        window->resize(2400, 1200);  // every column and row on the picture
+        for (int race = 0; race < window->raceDay().raceCount; ++race) {
+            window->ShowRace(race);
+            const QString file = QString::fromLocal8Bit(argv[2]) + u"/race-%1.png"_qs.arg(race, 2, 10, QLatin1Char('0'));
+            if (!window->raceGrid()->viewport()->grab().save(file))
+                return 1;
+        }
+        return 0;
+    }
 
     std::vector<double> startUp;
     for (int i = 0; i < std::min(runs, 10); ++i) {

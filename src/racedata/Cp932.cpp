@@ -48,10 +48,10 @@ public:
     const DecodedChar& pair(unsigned char lead, unsigned char trail)
     {
         std::call_once(rowDone_[lead], [this, lead] {
-            for (unsigned t = 0x40; t <= 0xFC; ++t) {
-                const char in[2] = {static_cast<char>(lead), static_cast<char>(t)};
+            const std::vector<std::string> row = cp932codec::decodeRow(lead);
+            for (unsigned t = cp932codec::FirstTrail; t <= cp932codec::LastTrail; ++t) {
                 DecodedChar& target = rows_[lead][t];
-                keep(cp932codec::decodeChar({in, 2}), target.bytes, target.length, sizeof target.bytes);
+                keep(row[t - cp932codec::FirstTrail], target.bytes, target.length, sizeof target.bytes);
             }
         });
         return rows_[lead][trail];

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 
@@ -24,6 +25,49 @@ public:
     std::string convert(std::string_view in)
     {
         const std::lock_guard lock(mutex_);
+        return convertOne(in);
+    }
+
+    // Each two-byte character of pairs converted, empty where it is none, in as few calls as
+    // the invalid ones allow. A CP932 character is one code point, so the output splits at the
+    // UTF-8 lead bytes; a run where it does not is asked again one character at a time.
+    std::vector<std::string> convertPairs(std::string_view pairs)
+    {
+        const std::lock_guard lock(mutex_);
+        const size_t count = pairs.size() / 2;
+        std::vector<std::string> out(count);
+        std::string buffer(pairs.size() * 2, '\0');
+        for (size_t done = 0; done < count;) {
+            char* src = const_cast<char*>(pairs.data() + 2 * done);
+            size_t srcLeft = 2 * (count - done);
+            char* dst = buffer.data();
+            size_t dstLeft = buffer.size();
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+            const bool stopped = iconv(cd_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1);
+            const size_t consumed = 2 * (count - done) - srcLeft;
+            std::vector<std::string_view> chars;
+            for (const char* p = buffer.data(); p < dst; p += utf8Length(static_cast<unsigned char>(*p)))
+                chars.emplace_back(p, std::min<size_t>(utf8Length(static_cast<unsigned char>(*p)), size_t(dst - p)));
+            const size_t converted = consumed / 2;
+            if (consumed % 2 == 0 && chars.size() == converted) {
+                for (size_t k = 0; k < converted; ++k)
+                    out[done + k] = chars[k];
+            } else {
+                for (size_t k = 0; k < (consumed + 1) / 2 && done + k < count; ++k)
+                    out[done + k] = convertOne(pairs.substr(2 * (done + k), 2));
+            }
+            done += (consumed + 1) / 2;
+            if (stopped && consumed % 2 == 0)
+                ++done;  // the pair at src is no character
+        }
+        return out;
+    }
+
+private:
+    static size_t utf8Length(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+    std::string convertOne(std::string_view in)
+    {
         char buffer[8];
         char* src = const_cast<char*>(in.data());
         size_t srcLeft = in.size();
@@ -35,7 +79,6 @@ public:
         return std::string(buffer, dst);
     }
 
-private:
     iconv_t cd_;
     std::mutex mutex_;
 };
@@ -49,12 +92,27 @@ std::string utf8Of(char32_t c)
     return {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
 }
 
+Converter& decoder()
+{
+    static Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
 }  // namespace
 
 std::string decodeChar(std::string_view cp932)
 {
-    static Converter decoder("UTF-8", "CP932");
-    return decoder.convert(cp932);
+    return decoder().convert(cp932);
+}
+
+std::vector<std::string> decodeRow(unsigned char lead)
+{
+    std::string pairs;
+    for (unsigned t = FirstTrail; t <= LastTrail; ++t) {
+        pairs += static_cast<char>(lead);
+        pairs += static_cast<char>(t);
+    }
+    return decoder().convertPairs(pairs);
 }
 
 std::string encodeChar(char32_t c)

@@ -20,6 +20,16 @@ std::string decodeChar(std::string_view cp932)
     return m > 0 ? std::string(utf8, size_t(m)) : std::string();
 }
 
+std::vector<std::string> decodeRow(unsigned char lead)
+{
+    std::vector<std::string> row;
+    for (unsigned t = FirstTrail; t <= LastTrail; ++t) {
+        const char in[2] = {static_cast<char>(lead), static_cast<char>(t)};
+        row.push_back(decodeChar({in, 2}));
+    }
+    return row;
+}
+
 std::string encodeChar(char32_t c)
 {
     if (c > 0xFFFF)

@@ -66,15 +66,12 @@ std::shared_ptr<QTextDocument> RaceGridModel::layOut(int column, const std::stri
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     document->setDefaultTextOption(option);
-    document->setHtml(gridHtmlToRichText(text));
     // Three lines fill a row: no paragraph spacing, a fixed line height.
-    QTextBlockFormat format;
-    format.setTopMargin(0);
-    format.setBottomMargin(0);
-    format.setLineHeight(GridLineHeight, QTextBlockFormat::FixedHeight);
-    QTextCursor cursor(document.get());
-    cursor.select(QTextCursor::Document);
-    cursor.mergeBlockFormat(format);
+    QTextBlockFormat lines;
+    lines.setTopMargin(0);
+    lines.setBottomMargin(0);
+    lines.setLineHeight(GridLineHeight, QTextBlockFormat::FixedHeight);
+    writeGridCell(*document, text, lines);
     document->setTextWidth(Grid1Columns[static_cast<size_t>(column)].width - 2 * GridCellPadding);
     // The layout keeps its shaped glyphs: otherwise every paint shapes the text again.
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())

@@ -62,7 +62,13 @@ TEST_P(ProgramLibraries, OnlyWhatItUses)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramLibraries,
     testing::Values(LibraryCase{"Cli", "marovel-cli", {"libarchive", "libcrypto", "libssl", "libcurl", "libQt6"}, {}},
+#ifdef MAROVEL_STATIC_LIBARCHIVE
+                    // libarchive linked in: only what its LHA and ZIP readers call, not libxml2 or ICU.
+                    LibraryCase{"ArchiveModule", "marovel-archive.so",
+                                {"libcurl", "libssl", "libQt6", "libarchive", "libxml2", "libicu"}, {"libz"}},
+#else
                     LibraryCase{"ArchiveModule", "marovel-archive.so", {"libcurl", "libssl", "libQt6"}, {"libarchive"}},
+#endif
                     LibraryCase{"NetProgram", "marovel-cli-net", {"libQt6"}, {"libcurl"}},
                     LibraryCase{"BookModule", "marovel-book.so",
                                 {"libcurl", "libssl", "libarchive", "libQt6Widgets", "libQt6PrintSupport"},

@@ -1,4 +1,5 @@
 #include "racedata/Cp932.h"
+#include "racedata/Cp932Codec.h"
 
 #include <gtest/gtest.h>
 
@@ -35,4 +36,21 @@ TEST(Cp932, BadInputIsReplacedNotPassedThrough)
     EXPECT_EQ(toCp932("€"), "\x81\x48");
     EXPECT_EQ(cp932Width("€"), 2u);
     EXPECT_EQ(trimText("　 名前　 "), "名前");
+}
+
+// The double-byte rows, decoded a row at a time, give what the platform gives for each character
+// alone, invalid trail bytes included.
+TEST(Cp932, RowsDecodeAsSingleCharacters)
+{
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0)
+            continue;
+        const std::vector<std::string> row = cp932codec::decodeRow(static_cast<unsigned char>(lead));
+        ASSERT_EQ(row.size(), size_t{cp932codec::LastTrail - cp932codec::FirstTrail + 1});
+        for (unsigned t = cp932codec::FirstTrail; t <= cp932codec::LastTrail; ++t) {
+            const char in[2] = {static_cast<char>(lead), static_cast<char>(t)};
+            ASSERT_EQ(row[t - cp932codec::FirstTrail], cp932codec::decodeChar({in, 2})) << std::hex << lead << ' ' << t;
+        }
+    }
+    EXPECT_EQ(toUtf8("\x88\x9F\x81\x7F\x88\xA0"), "亜\xEF\xBF\xBD\x7F唖");
 }

@@ -7,8 +7,10 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
+#include <QDebug>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace marovel;
@@ -56,6 +58,14 @@ RaceMarks favouriteMarked()
 QString colourName(const QVariant& value)
 {
     return value.isValid() ? value.value<QColor>().name().toUpper() : u"-"_qs;
+}
+
+// A text format's properties, readable in a failure message.
+QString describe(const QTextFormat& format)
+{
+    QString text;
+    QDebug(&text) << format.properties();
+    return text;
 }
 
 // One line per non-empty cell: text lines joined by "/", background, text colour and pictures.
@@ -112,6 +122,53 @@ private slots:
         QFETCH(QString, cell);
         QFETCH(QString, rich);
         QCOMPARE(gridHtmlToRichText(cell.toStdString()), rich);
+    }
+
+    // A cell written straight into a document has the blocks, texts and formats Qt's HTML reader
+    // makes of its rich text, so the grid looks as it did when the cells went through HTML.
+    void writesCellsAsQtReadsThem_data()
+    {
+        convertsMiniHtml_data();
+        QTest::newRow("past run, counted")
+            << u"中01/03 新馬<BR>芝16外B 良<BR>[<font color=\"#FF0000\"> 5- 3-</font>] 2&amp;3"_qs << QString();
+        QTest::newRow("total") << u"<BR><P ALIGN=\"right\">11.5&nbsp;</P>"_qs << QString();
+    }
+    void writesCellsAsQtReadsThem()
+    {
+        QFETCH(QString, cell);
+        QTextBlockFormat lines;  // as the model spaces the lines
+        lines.setTopMargin(0);
+        lines.setBottomMargin(0);
+        lines.setLineHeight(GridLineHeight, QTextBlockFormat::FixedHeight);
+        QTextDocument read;
+        read.setHtml(gridHtmlToRichText(cell.toStdString()));
+        QTextCursor all(&read);
+        all.select(QTextCursor::Document);
+        all.mergeBlockFormat(lines);
+        QTextDocument written;
+        writeGridCell(written, cell.toStdString(), lines);
+        QCOMPARE(written.blockCount(), read.blockCount());
+        for (QTextBlock a = written.begin(), b = read.begin(); a.isValid(); a = a.next(), b = b.next()) {
+            QCOMPARE(a.text(), b.text());
+            QCOMPARE(describe(a.blockFormat()), describe(b.blockFormat()));
+            QCOMPARE(describe(a.charFormat()), describe(b.charFormat()));
+            QTextBlock::iterator x = a.begin();
+            QTextBlock::iterator y = b.begin();
+            for (; !x.atEnd() && !y.atEnd(); ++x, ++y) {
+                QCOMPARE(x.fragment().text(), y.fragment().text());
+                QCOMPARE(describe(x.fragment().charFormat()), describe(y.fragment().charFormat()));
+            }
+            QVERIFY(x.atEnd() && y.atEnd());
+        }
+    }
+
+    // A full-width space keeps its two columns: Qt's HTML reader took it for white space and
+    // narrowed the past-run corners piece to one column.
+    void keepsFullWidthSpaces()
+    {
+        QTextDocument written;
+        writeGridCell(written, "[　 6- 4]", QTextBlockFormat());
+        QCOMPARE(written.firstBlock().text(), u"[　\u00A06-\u00A04]"_qs);
     }
 
     // The laid-out documents keep the grid's lines, alignment, colours and fixed-width spaces.
