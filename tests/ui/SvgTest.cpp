@@ -79,17 +79,19 @@ QByteArray comparable(const QByteArray& svg)
     qsizetype done = 0;
     for (auto it = family.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        const QStringList names = m.captured(1).split(u',');
-        QString pick = names.front().trimmed();
+        QStringList names = m.captured(1).remove(u'\'').split(u',');
+        for (QString& name : names)
+            name = name.trimmed();
+        QString pick = names.front();
         for (const QString& name : names)
-            if (QFontDatabase::hasFamily(name.trimmed())) {
-                pick = name.trimmed();
+            if (QFontDatabase::hasFamily(name)) {
+                pick = name;
                 break;
             }
-        out += QStringView(text).mid(done, m.capturedStart() - done) + u"font-family=\""_qs + pick + u'"';
+        out += text.mid(done, m.capturedStart() - done) + u"font-family=\""_qs + pick + u'"';
         done = m.capturedEnd();
     }
-    out += QStringView(text).mid(done);
+    out += text.mid(done);
     return out.toUtf8();
 }
 
@@ -186,8 +188,12 @@ private slots:
         const Difference d = difference(ours, theirs, 8);
         qInfo("%s %dx%d: mean %.2f, worst 8x8 block %.2f", qPrintable(name), size.width(), size.height(), d.mean,
               d.worstBlock);
-        QVERIFY2(d.mean < 2.0, qPrintable(u"mean difference %1"_qs.arg(d.mean)));
-        QVERIFY2(d.worstBlock < 24.0, qPrintable(u"worst block %1"_qs.arg(d.worstBlock)));
+        // Measured: shapes and text match to a mean of 0.31 and a worst block of 4.8 (the plates:
+        // Qt Svg rounds a corner radius down to a whole percent of the side). The smallest shape
+        // of all, glyph-output's green light (a circle of radius 1.5), left out makes its block
+        // differ by 7.3 at the glyph's own size.
+        QVERIFY2(d.mean < 0.5, qPrintable(u"mean difference %1"_qs.arg(d.mean)));
+        QVERIFY2(d.worstBlock < 6.0, qPrintable(u"worst block %1"_qs.arg(d.worstBlock)));
 #endif
     }
 
@@ -216,7 +222,7 @@ private slots:
         QTest::newRow("arc radii grow to reach") << u"M0 0 A1 1 0 0 0 20 0"_qs << QString() << QRectF(0, 0, 20, 10);
         QTest::newRow("arc flags touch") << u"M0 0a10 10 0 1020 0"_qs << QString() << QRectF(0, 0, 20, 10);
         QTest::newRow("large arc of a rotated ellipse") << u"M0 0 A20 10 90 1 1 0 20"_qs << QString()
-                                                        << QRectF(-10, -10, 20, 40);
+                                                        << QRectF(0, -10, 18.66, 40);
         QTest::newRow("zero radius is a line") << u"M0 0 A0 5 0 0 1 10 10"_qs << u"M0,0 L10,10"_qs << QRectF();
         QTest::newRow("after close, from the start") << u"M10 10 l5 0 z l0 5"_qs
                                                      << u"M10,10 L15,10 L10,10 M10,10 L10,15"_qs << QRectF();
@@ -245,12 +251,12 @@ private slots:
     // that does not exist, broken path data. Text that is no SVG draws nothing.
     void oddDrawingsDrawWhatTheyCan()
     {
-        const ui::SvgDrawing odd(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">
-            <foo bar="1"><rect width="10" height="10" fill="#00f"/></foo>
-            <rect width="10" height="10" fill="url(#missing)"/>
-            <rect width="5" height="5" style="fill: #f00; stroke: none" bogus="1"><animate/></rect>
-            <g fill="#0f0" transform="rotate(oops)"><rect x="5" y="5" width="5" height="5"/></g>
-            <path d="M0 10 L"/><circle r="-1"/><text>  </text></svg>)");
+        const ui::SvgDrawing odd("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                                 "<foo bar='1'><rect width='10' height='10' fill='#00f'/></foo>"
+                                 "<rect width='10' height='10' fill='url(#missing)'/>"
+                                 "<rect width='5' height='5' style='fill: #f00; stroke: none' bogus='1'><animate/></rect>"
+                                 "<g fill='#0f0' transform='rotate(oops)'><rect x='5' y='5' width='5' height='5'/></g>"
+                                 "<path d='M0 10 L'/><circle r='-1'/><text>  </text></svg>");
         QVERIFY(odd.isValid());
         QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -271,16 +277,16 @@ private slots:
     void textFeaturesQtSvgLacks()
     {
         const auto text = [](const QString& attributes, const QString& content = u"MAROVEL"_qs) {
-            return u"<text x=\"10\" y=\"30\" font-size=\"20\" %1>%2</text>"_qs.arg(attributes, content);
+            return u"<text x=\"10\" y=\"30\" font-size=\"10\" %1>%2</text>"_qs.arg(attributes, content);
         };
         const QImage plain = drawnText(text(u"font-family=\"VL PGothic\""_qs));
         const QRectF ink = inkOf(plain);
-        QVERIFY(ink.width() > 40);
+        QVERIFY(ink.width() > 30 && ink.right() < 70);
         QCOMPARE(drawnText(text(u"font-family=\"No Such Family, 'VL PGothic', sans-serif\""_qs)), plain);
         QVERIFY(drawnText(text(u"font-family=\"No Such Family, DejaVu Sans, 'VL PGothic'\""_qs)) != plain);
 
         const QRectF spaced = inkOf(drawnText(text(u"font-family=\"VL PGothic\" letter-spacing=\"3\""_qs)));
-        QVERIFY2(std::abs(spaced.width() - ink.width() - 6 * 3) < 0.75, qPrintable(QString::number(spaced.width())));
+        QVERIFY2(std::abs(spaced.width() - ink.width() - 6 * 3) < 0.75, qPrintable(u"%1 %2"_qs.arg(spaced.width()).arg(ink.width())));
 
         const QRectF stroked =
             inkOf(drawnText(text(u"font-family=\"VL PGothic\" stroke=\"#000\" stroke-width=\"2\""_qs)));
@@ -353,15 +359,18 @@ private slots:
             QVERIFY(png.load(dir.filePath(u"map.png"_qs)));
             back.fill(Qt::white);
             {
-                QSvgRenderer renderer(svg);
+                QSvgRenderer renderer(comparable(svg));  // the family Qt Svg would not find in the list
                 QVERIFY(renderer.isValid());
                 QPainter painter(&back);
                 renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(ui::MapImageSize())));
             }
             const Difference d = difference(png, back, 16);
             qInfo("map drawn back: mean %.2f, worst 16x16 block %.2f", d.mean, d.worstBlock);
-            QVERIFY2(d.mean < 1.5, qPrintable(u"mean difference %1"_qs.arg(d.mean)));
-            QVERIFY2(d.worstBlock < 24.0, qPrintable(u"worst block %1"_qs.arg(d.worstBlock)));
+            // Measured: a mean of 0.36 to 0.58 and a worst block of 17 to 18, from text alone: the
+            // PNG file's glyphs are hinted, Qt Svg fills their outlines. A marker or region left
+            // out or misplaced makes its block differ by far more.
+            QVERIFY2(d.mean < 1.0, qPrintable(u"mean difference %1"_qs.arg(d.mean)));
+            QVERIFY2(d.worstBlock < 28.0, qPrintable(u"worst block %1"_qs.arg(d.worstBlock)));
 #endif
         }
     }
