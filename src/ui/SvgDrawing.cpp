@@ -86,7 +86,6 @@ public:
         if (i_ < s_.size() && s_[i_] == u',')
             ++i_;
     }
-    QStringView rest() { return s_.sliced(i_); }
 
 private:
     void skipSpace()
