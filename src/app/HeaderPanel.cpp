@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace marovel {
 namespace {
@@ -103,13 +102,11 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QRect& geometry, c
 
 }  // namespace
 
-HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent)
+HeaderPanel::HeaderPanel(QWidget* parent) : QWidget(parent), banner_(ui::svgDrawing(u"banner"_qs))
 {
     setObjectName(u"pnlHeader"_qs);
     setFixedHeight(PanelHeight);
-    createTitles();  // loads the artwork first
-    banner_ = new QSvgRenderer(u":/art/banner.svg"_qs, this);
-    banner_->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    createTitles();
     createTickets();
     createButtons();
 }
@@ -319,7 +316,7 @@ void HeaderPanel::paintEvent(QPaintEvent*)
         bannerPixmap_.setDevicePixelRatio(ratio);
         bannerPixmap_.fill(Qt::transparent);
         QPainter art(&bannerPixmap_);
-        banner_->render(&art, QRectF(QPointF(0, 0), QSizeF(size())));
+        banner_.render(art, QRectF(QPointF(0, 0), QSizeF(size())));
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, bannerPixmap_);

@@ -7,6 +7,7 @@
 // panel is 123 pixels high.
 
 #include "ui/ImageButton.h"
+#include "ui/SvgDrawing.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -15,7 +16,6 @@
 #include <functional>
 
 class QLabel;
-class QSvgRenderer;
 
 namespace marovel {
 
@@ -73,7 +73,7 @@ private:
     // What a banner's present lists need, at least its designed width.
     int listsWidth(int banner) const;
 
-    QSvgRenderer* banner_ = nullptr;
+    ui::SvgDrawing banner_;
     // The artwork drawn once per size: every race switch repaints the panel under its titles.
     QPixmap bannerPixmap_;
     std::array<bool, TicketCount> shown_{};

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSvgRenderer>
 
 static void initArtwork()
 {
@@ -40,16 +39,27 @@ QByteArray drawingForWidth(const QByteArray& svg, int width)
     return out.toUtf8();
 }
 
-QImage svgImage(const QString& name, QSize size)
+namespace {
+QByteArray artFile(const QString& name)
 {
     initArtwork();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     QFile file(u":/art/"_qs + name + u".svg"_qs);
     file.open(QIODevice::ReadOnly);
-    QSvgRenderer renderer(drawingForWidth(file.readAll(), size.width()));
+    return file.readAll();
+}
+}  // namespace
+
+SvgDrawing svgDrawing(const QString& name)
+{
+    return SvgDrawing(artFile(name));
+}
+
+QImage svgImage(const QString& name, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), size));
+    SvgDrawing(drawingForWidth(artFile(name), size.width())).render(painter, QRectF(QPointF(0, 0), size));
     return image;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
-// The program's artwork: SVG drawings in the resources, rendered at the size a widget needs.
+// The program's artwork: SVG drawings in the resources, rendered at the size a widget needs by
+// our own renderer (SvgDrawing).
+
+#include "ui/SvgDrawing.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -11,6 +14,9 @@ namespace marovel::ui {
 // A drawing whose coordinates follow its width: "{w}", "{w-N}" and "{w/N}" become numbers, so
 // that a banner can be drawn wider without stretching its text.
 QByteArray drawingForWidth(const QByteArray& svg, int width);
+
+// ":/art/<name>.svg" parsed as it stands, for a widget that draws it at changing sizes.
+SvgDrawing svgDrawing(const QString& name);
 
 // ":/art/<name>.svg" drawn into a transparent picture of the given size.
 QImage svgImage(const QString& name, QSize size);

@@ -1,6 +1,7 @@
 #include "ui/MapPainter.h"
 
 #include "racedata/FileIo.h"
+#include "ui/SvgWriter.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -11,7 +12,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
@@ -192,8 +192,9 @@ void PaintMapImage(QPainter& painter, const MapModel& model)
 {
     painter.fillRect(QRect(QPoint(0, 0), MapImageSize()), Qt::white);
     PaintMapChart(painter, QRectF(0, 0, MapChartSide, MapChartSide), model);
-    // An SVG file keeps no clipping: whatever of the chart reaches past its square is covered
-    // here, as the clip cuts it in a PNG file; the picture's own edges cut the other sides.
+    // An SVG file carries the chart's clip, but not every viewer honours it: whatever of the chart
+    // reaches past its square is covered here too, as the clip cuts it in a PNG file; the
+    // picture's own edges cut the other sides.
     painter.fillRect(QRectF(MapChartSide, 0, MapLegendWidth, MapChartSide), Qt::white);
     PaintMapLegend(painter, QPointF(MapChartSide + 10, 10), model);
 }
@@ -204,14 +205,12 @@ bool WriteMapImage(const QString& file, const MapModel& model, QString* message)
     buffer.open(QIODevice::WriteOnly);
     const QString suffix = QFileInfo(file).suffix().toLower();
     if (suffix == u"svg"_qs) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(MapImageSize());
-        svg.setViewBox(QRect(QPoint(0, 0), MapImageSize()));
-        svg.setResolution(96);  // screen pixels, as the window draws them
-        svg.setTitle(u"展開マップ"_qs);
-        QPainter painter(&svg);
-        PaintMapImage(painter, model);
+        SvgPaintDevice svg(MapImageSize(), u"展開マップ"_qs);  // screen pixels, as the window draws them
+        {
+            QPainter painter(&svg);
+            PaintMapImage(painter, model);
+        }
+        buffer.write(svg.document());
     } else {
         QImage image(MapImageSize(), QImage::Format_RGB32);
         {

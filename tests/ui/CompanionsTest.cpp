@@ -25,7 +25,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#ifdef MAROVEL_TEST_QT_SVG
 #include <QSvgRenderer>
+#endif
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -415,8 +417,8 @@ private slots:
     }
 
     // Runners beyond the plane are drawn on its edge with their arrow, in the PNG and the SVG
-    // file alike, and nothing of the chart reaches the legend: the SVG file, which keeps no
-    // clipping, shows what the clipped PNG shows.
+    // file alike, and nothing of the chart reaches the legend: the SVG file shows what the
+    // clipped PNG shows.
     void mapImagesKeepRunnersOnTheChart()
     {
         std::vector<TBachu> runners(6);
@@ -436,6 +438,8 @@ private slots:
             QVERIFY(ui::WriteMapImage(dir.filePath(u"map.png"_qs), model, &message));
             QVERIFY(ui::WriteMapImage(dir.filePath(u"map.svg"_qs), model, &message));
             QVERIFY(png.load(dir.filePath(u"map.png"_qs)));
+            std::vector<const QImage*> images{&png};
+#ifdef MAROVEL_TEST_QT_SVG  // to draw the SVG file back
             svg.fill(Qt::white);
             {
                 QSvgRenderer renderer(dir.filePath(u"map.svg"_qs));
@@ -443,7 +447,9 @@ private slots:
                 QPainter painter(&svg);
                 renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(ui::MapImageSize())));
             }
-            for (const QImage* image : {&png, &svg}) {
+            images.push_back(&svg);
+#endif
+            for (const QImage* image : images) {
                 // The gap between the chart and the legend stays white.
                 for (int y = 0; y < image->height(); y += 2)
                     for (int x = ui::MapChartSide + 1; x < ui::MapChartSide + 9; ++x)

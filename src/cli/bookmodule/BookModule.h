@@ -1,7 +1,7 @@
 #pragma once
 
 // The interface of the module that draws the day book for `marovel-cli export book`. The module
-// carries QtGui and QtSvg, so only that command loads them; every other command starts without Qt.
+// carries QtGui, so only that command loads it; every other command starts without Qt.
 
 #include "export/BatchWalk.h"
 

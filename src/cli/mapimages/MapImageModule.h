@@ -1,7 +1,7 @@
 #pragma once
 
 // The interface of the module that draws map images for `marovel-cli map`. The module carries
-// QtGui and QtSvg, so only that command loads them; every other command starts without Qt.
+// QtGui, so only that command loads it; every other command starts without Qt.
 
 #include "index/DevelopmentMap.h"
 
