@@ -1,6 +1,7 @@
 #include "history/HistoryStore.h"
 
 #include "racedata/FileIo.h"
+#include "racedata/FileTime.h"
 #include "racedata/LocalTime.h"
 #include "racedata/ZypHen.h"
 

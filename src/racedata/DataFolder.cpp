@@ -35,7 +35,9 @@ fs::path envPath(std::string_view name)
 fs::path applicationDataFolder()
 {
 #ifdef _WIN32
-    // The shell's folder, asked for without creating it; the variable only if the shell has none.
+    // The shell's roaming folder (usually %APPDATA%), asked for without creating it; the variable
+    // only if the shell has none. Outside a per-user installation's folder, so an uninstall leaves
+    // the user's data, and always the user's to write.
     PWSTR folder = nullptr;
     fs::path found;
     if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &folder) == S_OK && folder && *folder)

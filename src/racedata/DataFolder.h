@@ -9,10 +9,8 @@
 namespace marovel {
 
 // The data folder both front ends use when none is given: MAROVEL_DATA_DIR when set, else
-// "Marovel2" under the user's application-data folder (the shell's roaming application data on
-// Windows, usually %APPDATA%; $XDG_DATA_HOME or ~/.local/share elsewhere) when it exists or can be
-// created, else the program folder itself. On Windows it lies outside the program's folder, so an
-// uninstall leaves the user's data, and the user may always write there.
+// "Marovel2" under the user's application-data folder (%APPDATA% on Windows, $XDG_DATA_HOME or
+// ~/.local/share elsewhere) when it exists or can be created, else the program folder itself.
 std::filesystem::path defaultDataFolder(const std::filesystem::path& programFolder);
 
 // How long a second user of the data folder waits for an import in another process to end.

@@ -272,26 +272,6 @@ Result<void> writeTextFileAtomic(const fs::path& path, const std::vector<std::st
 }
 
 #ifdef _WIN32
-std::optional<long long> lastWriteTicks(const fs::path& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return std::nullopt;
-    return static_cast<long long>((static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                                  data.ftLastWriteTime.dwLowDateTime);
-}
-#else
-std::optional<long long> lastWriteTicks(const fs::path& path)
-{
-    std::error_code ec;
-    const auto time = fs::last_write_time(path, ec);
-    if (ec)
-        return std::nullopt;
-    return static_cast<long long>(time.time_since_epoch().count());
-}
-#endif
-
-#ifdef _WIN32
 std::error_code renameOver(const fs::path& from, const fs::path& to)
 {
     // One call that replaces the target, never a copy: the standard library's rename may fall back

@@ -7,7 +7,6 @@
 #include "racedata/Error.h"
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,11 +22,6 @@ std::filesystem::path pathFromUtf8(std::string_view s);
 // Fails with a message naming the file and the system's reason (a folder, a missing file, no
 // permission), never by an exception.
 Result<std::string> readFile(const std::filesystem::path& path);
-
-// The file's last-write time as a count of the system's finest unit: nanoseconds on Linux, 100 ns
-// on Windows (where the standard library's time counts whole seconds). Only for telling whether a
-// file changed; nullopt when it cannot be read.
-std::optional<long long> lastWriteTicks(const std::filesystem::path& path);
 
 // Splits at CR LF, a bare CR or a bare LF. A final line end does not start another line.
 std::vector<std::string_view> splitLines(std::string_view text);

@@ -1,9 +1,8 @@
 #pragma once
 
 // The user's settings: the sections frmMain, frmDetail, frmKaime and frmZypNavi of the store
-// "Marovel" (openUserStore: the registry key HKCU\Software\Marovel on Windows, Marovel.conf under
-// the user's config folder elsewhere), every value a string, plus the read-only ini beside the
-// program.
+// "Software\Marovel" (QSettings in native format: the registry on Windows, Marovel.conf under the
+// user's config folder elsewhere), every value a string, plus the read-only ini beside the program.
 // Read once when the main window is created, written once when it closes.
 
 #include <QPoint>
