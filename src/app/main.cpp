@@ -3,6 +3,7 @@
 #include "ui/AppFolders.h"
 #include "app/SingleInstance.h"
 #include "app/uniMarovel.h"
+#include "ui/FormFonts.h"
 #include "ui/ShowPainted.h"
 #include "ui/Translations.h"
 #include "ui/uniAbout.h"
@@ -15,9 +16,7 @@ namespace {
 
 void setUpLook(QApplication& app)
 {
-    // The forms name the Windows Japanese fonts; VL Gothic keeps the fixed-pitch cells aligned.
-    QFont::insertSubstitution(u"ＭＳ ゴシック"_qs, u"VL Gothic"_qs);
-    QFont::insertSubstitution(u"ＭＳ Ｐゴシック"_qs, u"VL PGothic"_qs);
+    marovel::ui::substituteFormFonts();
     QFont font(u"ＭＳ Ｐゴシック"_qs);
     font.setPixelSize(12);
     app.setFont(font);

@@ -1,29 +1,13 @@
 #include "cli/CliRaceDay.h"
 
-#include "index/IniFile.h"
+#include "cli/StoredSettings.h"
 #include "racedata/DataFolder.h"
 #include "racedata/ZypHen.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace marovel::cli {
 namespace {
-
-// Where QSettings keeps the desktop program's native settings outside Windows (organisation
-// "Marovel", no application name). On Windows they live in the registry, which we do not read.
-std::filesystem::path storedSettingsFile()
-{
-#ifdef _WIN32
-    return {};
-#else
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        return std::filesystem::path(config) / "Marovel.conf";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".config" / "Marovel.conf";
-    return {};
-#endif
-}
 
 // A stored boolean: a non-zero integer is on; missing or not a number reads as off.
 bool storedFlag(const IniFile& settings, std::string_view key)
@@ -48,23 +32,15 @@ RaceDayData loadRaceDay(const std::filesystem::path& folder)
 
 std::optional<std::string> storedSetting(std::string_view section, std::string_view key)
 {
-    const auto file = storedSettingsFile();
-    if (file.empty())
-        return std::nullopt;
-    const auto settings = IniFile::read(file);
-    return settings ? settings->value(section, key) : std::nullopt;
+    return StoredSettings().value(section, key);
 }
 
 RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag)
 {
     RaceModes modes{manualPopularityFlag, nigeanaFlag};
-    const auto file = storedSettingsFile();
-    if (file.empty())
-        return modes;
-    if (const auto settings = IniFile::read(file)) {
-        modes.manualPopularity = modes.manualPopularity || storedFlag(*settings, "UserOddsMode");
-        modes.nigeanaFilter = modes.nigeanaFilter || storedFlag(*settings, "Nigeana");
-    }
+    const IniFile settings = StoredSettings();
+    modes.manualPopularity = modes.manualPopularity || storedFlag(settings, "UserOddsMode");
+    modes.nigeanaFilter = modes.nigeanaFilter || storedFlag(settings, "Nigeana");
     return modes;
 }
 

@@ -19,11 +19,10 @@ namespace marovel::cli {
 RaceDayData loadRaceDay(const std::filesystem::path& folder);
 
 // The modes of this run: a flag turns a mode on, else the desktop program's stored setting
-// (section frmMain, keys UserOddsMode and Nigeana of its settings file) is used.
+// (section frmMain, keys UserOddsMode and Nigeana) is used.
 RaceModes modesForRun(bool manualPopularityFlag, bool nigeanaFlag);
 
-// A value of the desktop program's stored settings (its settings file outside Windows), or
-// nullopt when it or the file is missing.
+// A value of the desktop program's stored settings, or nullopt when it is missing.
 std::optional<std::string> storedSetting(std::string_view section, std::string_view key);
 
 // The `export` command, created by whichever command registers first: every export command

@@ -3,27 +3,11 @@
 #include "cli/CliCommon.h"
 #include "download/Rijndael.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace marovel::cli {
 
 namespace fs = std::filesystem;
-
-IniFile StoredSettings()
-{
-#ifndef _WIN32
-    fs::path file;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
-        file = fs::path(config) / "Marovel.conf";
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        file = fs::path(home) / ".config" / "Marovel.conf";
-    if (!file.empty())
-        if (auto ini = IniFile::read(file))
-            return *ini;
-#endif
-    return {};
-}
 
 std::string AccountPassword(bool fromStdin, const IniFile& stored)
 {

@@ -3,15 +3,12 @@
 // The member's pay-per-file account as the desktop program keeps it ([Data] of its settings:
 // provider, user ID, the enciphered password, the save folder), for the commands that log in.
 
-#include "index/IniFile.h"
+#include "cli/StoredSettings.h"
 
 #include <filesystem>
 #include <string>
 
 namespace marovel::cli {
-
-// The desktop program's stored settings, or none (on Windows they live in the registry).
-IniFile StoredSettings();
 
 // The password of this run: the first line of standard input, or the stored one deciphered.
 // Empty when neither is there.

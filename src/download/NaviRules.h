@@ -48,4 +48,15 @@ inline constexpr std::string_view RegistrationQuestion =
     "このIDでまだ会員登録していない場合は、先に会員登録が必要になります。\r\n\r\n今すぐ登録ページを開きますか？";
 inline constexpr std::string_view GoingToLogin = " ログインページに移動中です。しばらくお待ちください。";
 
+// Without an embedded browser the login page opens in the member's own browser, and the member
+// says here when the login is done.
+inline constexpr std::string_view OwnBrowserInstruction =
+    " ブラウザでログインしてから、[ログインしました]ボタンを押してください。";
+inline constexpr std::string_view OwnBrowserSteps =
+    "ログインページをお使いのブラウザで開きました。\n\n"
+    "IDやパスワードは自動では入力されませんので、ブラウザでご自分で入力してログインしてください。\n"
+    "ログインできたら、この画面に戻って[ログインしました]ボタンを押してください。";
+inline constexpr std::string_view LoggedInCaption = "ログインしました";
+inline constexpr std::string_view OpenLoginAgainCaption = "ログインページをもう一度開く";
+
 }  // namespace marovel

@@ -1,6 +1,7 @@
 #include "history/HistoryStore.h"
 
 #include "racedata/FileIo.h"
+#include "racedata/FileTime.h"
 #include "racedata/LocalTime.h"
 #include "racedata/ZypHen.h"
 
@@ -138,10 +139,11 @@ std::string fileStamp(const fs::path& file)
     const auto size = fs::file_size(file, ec);
     if (ec)
         return {};
-    const auto time = fs::last_write_time(file, ec);
-    if (ec)
+    // Finer than whole seconds on every system, so that damage in the second of the last close shows.
+    const auto time = lastWriteTicks(file);
+    if (!time)
         return {};
-    return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+    return std::to_string(size) + " " + std::to_string(*time);
 }
 
 void openConnection(Database& db, const fs::path& file)

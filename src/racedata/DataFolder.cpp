@@ -8,6 +8,13 @@
 #include <string_view>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+#endif
+
 namespace marovel {
 namespace fs = std::filesystem;
 
@@ -28,7 +35,15 @@ fs::path envPath(std::string_view name)
 fs::path applicationDataFolder()
 {
 #ifdef _WIN32
-    return envPath("APPDATA");
+    // The shell's roaming folder (usually %APPDATA%), asked for without creating it; the variable
+    // only if the shell has none. Outside a per-user installation's folder, so an uninstall leaves
+    // the user's data, and always the user's to write.
+    PWSTR folder = nullptr;
+    fs::path found;
+    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &folder) == S_OK && folder && *folder)
+        found = fs::path(folder);
+    CoTaskMemFree(folder);
+    return found.empty() ? envPath("APPDATA") : found;
 #else
     if (auto xdg = envPath("XDG_DATA_HOME"); !xdg.empty())
         return xdg;

@@ -1,11 +1,10 @@
 #include "ui/AppSettings.h"
 
+#include "ui/SettingsStore.h"
 #include "ui/ShellRules.h"
 #include "download/Cipher.h"
 #include "download/Rijndael.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -69,34 +68,6 @@ QString decipher(const QString& stored)
     return QString::fromStdString(DecryptSetting(stored.toStdString(), SettingKey::User));
 }
 
-// The store holds the enciphered account values, so where it is a file only its owner may read it.
-// A missing file is made owner-only before anything is written to it, and QSettings replaces the
-// file through QSaveFile, which keeps the mode of the file it replaces. On Windows the store is the
-// user's own registry key.
-void keepOwnerOnly(const QSettings& store, bool createWhenMissing)
-{
-#ifndef Q_OS_WIN
-    const QString path = store.fileName();
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (!file.exists()) {
-        // Only a writer creates it: nothing is written while the program runs.
-        if (!createWhenMissing)
-            return;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return;
-    }
-    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (const auto mode = file.permissions(); mode & others)
-        file.setPermissions(mode & ~others);
-#else
-    Q_UNUSED(store);
-#endif
-}
-
 WindowPosition readPosition(QSettings& s, const QString& section)
 {
     s.beginGroup(section);
@@ -109,8 +80,7 @@ WindowPosition readPosition(QSettings& s, const QString& section)
 
 std::unique_ptr<QSettings> AppSettings::openStore()
 {
-    // Organisation only: the registry key is HKCU\Software\Marovel itself.
-    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"Marovel"_qs);
+    auto store = openUserStore(u"Marovel"_qs);
     keepOwnerOnly(*store, false);
     return store;
 }
@@ -181,7 +151,7 @@ void AppSettings::write(QSettings& store) const
 std::unique_ptr<QSettings> ZypNaviWindowSettings::openStore()
 {
     // HKCU\Software\ZypNavi, a key of its own beside the program's.
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, u"ZypNavi"_qs);
+    return openUserStore(u"ZypNavi"_qs);
 }
 
 ZypNaviWindowSettings ZypNaviWindowSettings::read(QSettings& store)

@@ -24,7 +24,7 @@ QString moduleFile()
 }
 
 // The module stays loaded until the program ends: its widgets and the engine's threads live on.
-std::expected<MarovelCreateBrowserFn, QString> loadModule()
+MarovelCreateBrowserFn loadModule()
 {
     static MarovelCreateBrowserFn create = nullptr;
     static QString loadedFile;
@@ -38,23 +38,19 @@ std::expected<MarovelCreateBrowserFn, QString> loadModule()
         loadedFile = file;
         return create;
     }
-    // The loader's own text is for whoever repairs the installation; the user gets one sentence.
+    // For whoever repairs the installation; the window goes on with the member's own browser.
     qWarning("%s", qPrintable(library.errorString()));
-    return std::unexpected(u"ブラウザ部品（"_qs + QDir::toNativeSeparators(file) +
-                           u"）を読み込めないため、ログインページを表示できません。\r\n\r\n"
-                           u"プログラムを入れ直してください。"_qs);
+    return nullptr;
 }
 
 }  // namespace
 
 void setBrowserModuleFolder(const QString& folder) { moduleFolder() = folder; }
 
-std::expected<EmbeddedBrowser*, QString> createEmbeddedBrowser(QWidget* parent, EmbeddedBrowser::Events events)
+EmbeddedBrowser* createEmbeddedBrowser(QWidget* parent, EmbeddedBrowser::Events events)
 {
-    const auto create = loadModule();
-    if (!create)
-        return std::unexpected(create.error());
-    return (*create)(parent, events);
+    const MarovelCreateBrowserFn create = loadModule();
+    return create ? create(parent, events) : nullptr;
 }
 
 }  // namespace marovel::ui

@@ -8,7 +8,6 @@
 #include <QUrl>
 #include <QVariant>
 
-#include <expected>
 #include <functional>
 
 class QWidget;
@@ -35,9 +34,9 @@ public:
     virtual void runJavaScript(const QString& script, std::function<void(const QVariant& result)> done) = 0;
 };
 
-// A new browser in PARENT, loading the module on first use; the message for the user when the
-// module is missing or broken.
-std::expected<EmbeddedBrowser*, QString> createEmbeddedBrowser(QWidget* parent, EmbeddedBrowser::Events events);
+// A new browser in PARENT, loading the module on first use; null when there is no engine (none is
+// built for Windows; elsewhere the module may be missing or broken, which is logged).
+EmbeddedBrowser* createEmbeddedBrowser(QWidget* parent, EmbeddedBrowser::Events events);
 
 // The folder the module is looked for in: the program's own unless set (tests and benchmarks,
 // whose programs do not sit beside it).

@@ -9,9 +9,11 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -82,27 +84,58 @@ bool TfrmZypNavi::Open()
     }
     if (browser_)
         delete browser_->widget();
-    browser_ = nullptr;
     // The browser's engine is a module loaded now, the first time it is needed.
-    const auto made = createEmbeddedBrowser(spSkinPanel1, {[this](bool ok) { documentComplete(ok); },
-                                                           [this](const QString& title) { titleChange(title); }});
-    if (!made) {
-        auto* missing = new QLabel(made.error(), spSkinPanel1);
-        missing->setObjectName(u"lblNoBrowser"_qs);
-        missing->setAlignment(Qt::AlignCenter);
-        missing->setWordWrap(true);
-        spSkinPanel1->layout()->addWidget(missing);
-        show();
+    browser_ = createEmbeddedBrowser(spSkinPanel1, {[this](bool ok) { documentComplete(ok); },
+                                                    [this](const QString& title) { titleChange(title); }});
+    placed_ = true;
+    done_ = false;
+    if (!browser_) {
+        useOwnBrowser();
         return true;
     }
-    browser_ = *made;
     browser_->widget()->setObjectName(u"WebBrowser1"_qs);
     spSkinPanel1->layout()->addWidget(browser_->widget());
     show();
-    done_ = false;
     browser_->load(QUrl(u"about:blank"_qs));
     browser_->load(QUrl(qs(endpoint_.loginPage)));
     return true;
+}
+
+// No embedded browser (none on Windows, or its module is missing): the member logs in in their
+// own browser and says so here. The download itself needs nothing from the browser's session.
+void TfrmZypNavi::useOwnBrowser()
+{
+    lblSetsumei->setText(qs(OwnBrowserInstruction));
+    auto* box = new QWidget(spSkinPanel1);
+    box->setObjectName(u"pnlOwnBrowser"_qs);
+    auto* steps = new QLabel(qs(OwnBrowserSteps), box);
+    steps->setObjectName(u"lblOwnBrowser"_qs);
+    steps->setWordWrap(true);
+    auto* again = new QPushButton(qs(OpenLoginAgainCaption), box);
+    again->setObjectName(u"btnOpenLogin"_qs);
+    auto* loggedIn = new QPushButton(qs(LoggedInCaption), box);
+    loggedIn->setObjectName(u"btnLoggedIn"_qs);
+    loggedIn->setDefault(true);
+    const QUrl login(qs(endpoint_.loginPage));
+    connect(again, &QPushButton::clicked, this, [this, login] { main_.openAddress(login); });
+    connect(loggedIn, &QPushButton::clicked, this, [this] {
+        if (!done_)
+            OpenDownload();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(again);
+    buttons->addWidget(loggedIn);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(40, 40, 40, 40);
+    layout->addWidget(steps);
+    layout->addSpacing(24);
+    layout->addLayout(buttons);
+    layout->addStretch();
+    spSkinPanel1->layout()->addWidget(box);
+    show();
+    main_.openAddress(login);
 }
 
 void TfrmZypNavi::documentComplete(bool)
@@ -180,8 +213,10 @@ void TfrmZypNavi::OpenDownload()
 {
     done_ = true;
     ++openings_;
-    browser_->stop();
-    browser_->load(QUrl(u"about:blank"_qs));
+    if (browser_) {
+        browser_->stop();
+        browser_->load(QUrl(u"about:blank"_qs));
+    }
     const QString providerName = provider_ >= 0 && provider_ < ProviderCount
                                      ? qs(Providers[static_cast<std::size_t>(provider_)].name) : QString();
     const QString courseText = qs(courseName(provider_, course_));
@@ -210,7 +245,7 @@ void TfrmZypNavi::closeEvent(QCloseEvent* event)
     if (download_)
         download_->close();
     // A window closed by the first-use question was never placed by the member.
-    if (!browser_) {
+    if (!placed_) {
         QWidget::closeEvent(event);
         return;
     }

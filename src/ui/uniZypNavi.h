@@ -25,7 +25,9 @@ public:
     ~TfrmZypNavi() override;
 
     // Asks for provider and course first when they are not set (and then closes); otherwise
-    // creates the browser, shows the window and loads the login page. False when it closed.
+    // creates the browser, shows the window and loads the login page. Without an embedded browser
+    // the login page opens in the member's own browser and a button here goes on once the member
+    // has logged in. False when it closed.
     bool Open();
 
     EmbeddedBrowser* browser() const { return browser_; }
@@ -45,6 +47,7 @@ protected:
 private:
     void documentComplete(bool ok);
     void titleChange(const QString& title);
+    void useOwnBrowser();
     void fillLoginForm();
     void OpenDownload();
 
@@ -54,6 +57,7 @@ private:
     int provider_ = -1;
     int course_ = -1;
     bool done_ = false;
+    bool placed_ = false;  // shown for a login, so its position is kept on close
     int openings_ = 0;
     QLabel* lblSetsumei = nullptr;
     QWidget* spSkinPanel1 = nullptr;

@@ -1,11 +1,12 @@
 #pragma once
 
 // A sample race day in a data folder for the whole-process tests of the race-day commands, and a
-// fresh working folder per test. The settings folder is empty unless a test writes the desktop
-// program's settings into it.
+// fresh working folder per test. The desktop program's stored settings are empty unless a test
+// writes them.
 
 #include "common/TempFolder.h"
 #include "CliRunner.h"
+#include "DesktopSettings.h"
 #include "../export/SampleDayFixture.h"
 
 #include "racedata/FileIo.h"
@@ -41,6 +42,11 @@ protected:
         CliFolderTest::SetUp();
         std::filesystem::create_directories(dir_ / "config");
     }
+    void TearDown() override
+    {
+        removeDesktopSettings("frmMain");
+        CliFolderTest::TearDown();
+    }
 
     int run(const std::string& args)
     {
@@ -51,7 +57,7 @@ protected:
     // The desktop program's stored settings (section frmMain).
     void storeSettings(const std::string& lines)
     {
-        ASSERT_TRUE(writeFileAtomic(dir_ / "config" / "Marovel.conf", "[frmMain]\n" + lines));
+        ASSERT_TRUE(storeDesktopSettings(dir_ / "config", "frmMain", lines));
     }
 
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }

@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "ui/FitLabel.h"
+#include "ui/FormFonts.h"
 
 #include "app/HeaderPanel.h"
 #include "ui/RaceGrid.h"
@@ -133,9 +134,8 @@ private:
 private slots:
     void initTestCase()
     {
-        // As the program does at start: the forms' font names stand for the VL fonts.
-        QFont::insertSubstitution(u"ＭＳ ゴシック"_qs, u"VL Gothic"_qs);
-        QFont::insertSubstitution(u"ＭＳ Ｐゴシック"_qs, u"VL PGothic"_qs);
+        // As the program does at start: the forms' font names stand for the system's fonts.
+        ui::substituteFormFonts();
     }
 
     // The widest case at the width the window takes with the 3走前 column: two-digit picks in every

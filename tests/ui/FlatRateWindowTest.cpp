@@ -7,6 +7,7 @@
 #include "ServiceProcess.h"
 #include "UiTestSupport.h"
 
+#include "ui/SettingsStore.h"
 #include "ui/uniFraDownload.h"
 
 #include <QCoreApplication>
@@ -170,7 +171,7 @@ private slots:
     // a read finds no race card; with it on, the read imports the first race card fetched.
     void overwriteAndRead()
     {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"ZypNavi"_qs).setValue(u"frmZypNavi/gOverwrite"_qs, u"0"_qs);
+        openUserStore(u"ZypNavi"_qs)->setValue(u"frmZypNavi/gOverwrite"_qs, u"0"_qs);
         auto d = openWindow();
         QVERIFY(d);
         int card = -1;
@@ -192,7 +193,7 @@ private slots:
                  QStringList(u"ダウンロードしたデータに出走表+競走馬データがありません。\r\n読み込み可能なデータがないので処理を中止します"_qs));
         d.reset();
 
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"ZypNavi"_qs).setValue(u"frmZypNavi/gOverwrite"_qs, u"1"_qs);
+        openUserStore(u"ZypNavi"_qs)->setValue(u"frmZypNavi/gOverwrite"_qs, u"1"_qs);
         d = openWindow();
         QSignalSpy closed(d.get(), &TfraDownload::closed);
         d->btnCheckAllClick();
@@ -249,8 +250,7 @@ private slots:
         // The day's files are all of one date class, so one of the two limits leaves none.
         int emptyRuns = 0;
         for (const char* limit : {"1", "2"}) {
-            QSettings(QSettings::NativeFormat, QSettings::UserScope, u"ZypNavi"_qs)
-                .setValue(u"frmZypNavi/gDateSeigen"_qs, QString::fromLatin1(limit));
+            openUserStore(u"ZypNavi"_qs)->setValue(u"frmZypNavi/gDateSeigen"_qs, QString::fromLatin1(limit));
             auto d = openWindow();
             QVERIFY(d);
             if (child<QTableWidget>(*d, "grid1")->rowCount() > 0)

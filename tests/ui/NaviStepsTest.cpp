@@ -1,15 +1,20 @@
 // The navigation window's other steps against the local data service: a BitCash card not yet
 // registered offers the registration page in the user's browser, the portal provider goes on to
-// the portal page without opening the download window, and the window comes back where the
-// member left it.
+// the portal page without opening the download window, the window comes back where the member
+// left it, and without an embedded browser the member logs in in their own browser.
 
 #include "ServiceProcess.h"
 #include "UiTestSupport.h"
 
 #include "ui/EmbeddedBrowser.h"
+#include "ui/SettingsStore.h"
 #include "ui/uniZypNavi.h"
 
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -105,6 +110,47 @@ private slots:
         QVERIFY(navi->isVisible());
     }
 
+    // Without the browser module the login page opens in the member's own browser, and the
+    // button that says the login is done opens the download window once, which loads the
+    // catalogue from the service. The module is found again afterwards.
+    void ownBrowserWhenNoneIsEmbedded()
+    {
+        startMain(0);
+        ui::setBrowserModuleFolder(box_->path(u"program"_qs));
+        w_->OpenZypNavi();
+        ui::setBrowserModuleFolder(QStringLiteral(MAROVEL_BROWSER_MODULE_DIR));
+        TfrmZypNavi* navi = w_->naviWindow();
+        QVERIFY(navi && navi->isVisible());
+        QVERIFY(!navi->browser());
+        const QUrl login(QString::fromStdString(w_->selectedEndpoint().loginPage));
+        QCOMPARE(opened_, QList<QUrl>{login});
+        QCOMPARE(child<QLabel>(*navi, "lblSetsumei")->text(),
+                 u" ブラウザでログインしてから、[ログインしました]ボタンを押してください。"_qs);
+        QVERIFY(child<QLabel>(*navi, "lblOwnBrowser")->text().startsWith(u"ログインページをお使いのブラウザで開きました。"_qs));
+        const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
+        QDir().mkpath(folder);
+        navi->grab().save(folder + u"/navigation-own-browser.png"_qs);
+
+        QTest::mouseClick(child<QPushButton>(*navi, "btnOpenLogin"), Qt::LeftButton);
+        QCOMPARE(opened_, (QList<QUrl>{login, login}));
+        QCOMPARE(navi->downloadOpenings(), 0);
+        auto* loggedIn = child<QPushButton>(*navi, "btnLoggedIn");
+        QCOMPARE(loggedIn->text(), u"ログインしました"_qs);
+        QTest::mouseClick(loggedIn, Qt::LeftButton);
+        QVERIFY(navi->isDone() && navi->downloadWindow());
+        QCOMPARE(child<QLabel>(*navi, "sta1")->text(), u"BIGLOBE"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QTableWidget>(*navi->downloadWindow(), "grid1")->rowCount() >= 2, 30000);
+        QVERIFY(navi->downloadWindow()->isVisible());
+        QVERIFY(!navi->isVisible());
+        loggedIn->click();  // a late press
+        QCOMPARE(navi->downloadOpenings(), 1);
+
+        navi->downloadWindow()->close();
+        QTRY_VERIFY(w_->naviWindow() == nullptr);
+        w_->OpenZypNavi();
+        QVERIFY(w_->naviWindow() && w_->naviWindow()->browser());
+    }
+
     // Closing stores the position; the next window opens there.
     void positionIsKept()
     {
@@ -115,9 +161,9 @@ private slots:
         const QPoint placed = navi->pos();
         navi->close();
         QTRY_VERIFY(w_->naviWindow() == nullptr);
-        QSettings store(QSettings::NativeFormat, QSettings::UserScope, u"ZypNavi"_qs);
-        QCOMPARE(store.value(u"frmZypNavi/Left"_qs).toString(), QString::number(placed.x()));
-        QCOMPARE(store.value(u"frmZypNavi/Top"_qs).toString(), QString::number(placed.y()));
+        const auto store = openUserStore(u"ZypNavi"_qs);
+        QCOMPARE(store->value(u"frmZypNavi/Left"_qs).toString(), QString::number(placed.x()));
+        QCOMPARE(store->value(u"frmZypNavi/Top"_qs).toString(), QString::number(placed.y()));
         w_->OpenZypNavi();
         QVERIFY(w_->naviWindow());
         QCOMPARE(w_->naviWindow()->pos(), placed);

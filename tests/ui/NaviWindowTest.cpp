@@ -162,27 +162,6 @@ private slots:
         QVERIFY2(!needed.contains(u"WebEngine"_qs), qPrintable(needed));
     }
 
-    // Without the browser module the window opens with a message in place of the page, and
-    // closes as usual; the module is found again afterwards.
-    void missingBrowserModuleIsTold()
-    {
-        startMain(0, 0);
-        ui::setBrowserModuleFolder(box_->path(u"program"_qs));
-        w_->OpenZypNavi();
-        ui::setBrowserModuleFolder(QStringLiteral(MAROVEL_BROWSER_MODULE_DIR));
-        TfrmZypNavi* navi = w_->naviWindow();
-        QVERIFY(navi && navi->isVisible());
-        QVERIFY(!navi->browser());
-        const auto* missing = navi->findChild<QLabel*>(u"lblNoBrowser"_qs);
-        QVERIFY(missing && missing->isVisible());
-        QVERIFY(missing->text().startsWith(u"ブラウザ部品（"_qs));
-        QVERIFY(missing->text().contains(u"）を読み込めないため、ログインページを表示できません。"_qs));
-        navi->close();
-        QTRY_VERIFY(w_->naviWindow() == nullptr);
-        w_->OpenZypNavi();
-        QVERIFY(w_->naviWindow() && w_->naviWindow()->browser());
-    }
-
     // Provider not set: the question, no browser, no page; the window is gone afterwards.
     void providerNotSetAsksFirst()
     {

@@ -7,6 +7,7 @@
 #include "ServiceProcess.h"
 #include "UiTestSupport.h"
 
+#include "ui/SettingsStore.h"
 #include "ui/WindowWorker.h"
 #include "ui/uniDownload.h"
 #include "ui/uniNinsyo.h"
@@ -111,8 +112,7 @@ private slots:
         w_->show();
         QVERIFY(QTest::qWaitFor([&] { return w_->hasStarted(); }));
         // The save folder of the download window, as a previous run left it.
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Marovel"_qs)
-            .setValue(u"Data/Dir"_qs, ticketFolder());
+        openUserStore(u"Marovel"_qs)->setValue(u"Data/Dir"_qs, ticketFolder());
     }
     void cleanup() { w_.reset(); }
 
@@ -142,8 +142,7 @@ private slots:
         QCOMPARE(child<QComboBox>(again, "cmbProvider")->currentText(), u"@nifty"_qs);
         QCOMPARE(child<QLineEdit>(again, "txtID")->text(), u"someone"_qs);
         QCOMPARE(child<QLineEdit>(again, "txtPass")->text(), u"wrong"_qs);
-        const QString stored = QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Marovel"_qs)
-                                   .value(u"Data/Password"_qs).toString();
+        const QString stored = openUserStore(u"Marovel"_qs)->value(u"Data/Password"_qs).toString();
         QVERIFY(!stored.isEmpty() && stored != u"wrong"_qs);
     }
 

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "app/HeaderPanel.h"
+#include "ui/FormFonts.h"
 #include "ui/RaceGrid.h"
 
 #include <QDir>
@@ -65,9 +66,8 @@ private:
 private slots:
     void initTestCase()
     {
-        // As the program does at start: the forms' font names stand for the VL fonts.
-        QFont::insertSubstitution(u"ＭＳ ゴシック"_qs, u"VL Gothic"_qs);
-        QFont::insertSubstitution(u"ＭＳ Ｐゴシック"_qs, u"VL PGothic"_qs);
+        // As the program does at start: the forms' font names stand for the system's fonts.
+        ui::substituteFormFonts();
         QFont font(u"ＭＳ Ｐゴシック"_qs);
         font.setPixelSize(12);
         QApplication::setFont(font);
