@@ -60,7 +60,7 @@ VIAddVersionKey /LANG=1041 "LegalCopyright" "Copyright 2026 ${PUBLISHER}"
 !endif
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT} のプログラムをこのコンピューターから削除します。取り込んだレースデータ ($APPDATA\Marovel2) と設定は削除されずに残ります。"
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "インストールしたファイルだけを削除します。取り込んだレースデータ ($APPDATA\Marovel2) と設定は残ります。"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -87,7 +87,7 @@ Section
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
-  ; Shortcuts start in the install folder (the output folder when they are made).
+  ; Shortcuts start in the output folder of the moment they are made: the install folder.
   !insertmacro StartMenuFolder
   CreateDirectory "$R9"
 !ifdef DESKTOP
@@ -96,9 +96,13 @@ Section
 !else
   !define DISPLAY_ICON "$INSTDIR\${UNINSTALLER}"
 !endif
-  CreateShortcut "$R9\${PRODUCT} コマンドライン.lnk" "$WINDIR\System32\cmd.exe" '/k marovel-cli.exe --help'
   CreateShortcut "$R9\${PRODUCT} お読みください.lnk" "$INSTDIR\README.txt"
   CreateShortcut "$R9\${PRODUCT} のアンインストール.lnk" "$INSTDIR\${UNINSTALLER}"
+  ; A command prompt in the user's documents (so that what the commands write lands there, not
+  ; among the program's files) that finds the programs by name.
+  SetOutPath "$DOCUMENTS"
+  CreateShortcut "$R9\${PRODUCT} コマンドライン.lnk" "$WINDIR\System32\cmd.exe" \
+    `/s /k "set "PATH=$INSTDIR;%PATH%" && marovel-cli.exe --help"`
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
