@@ -1,16 +1,19 @@
 # What `cmake --install` puts in place: the tree of the Linux package (scripts/package). The
 # programs go to bin; the modules they load and the help pages to folders of their own, which the
 # programs find relative to themselves.
+
+# The day PROJECT_VERSION was released.
+set(MAROVEL_RELEASE_DATE 2026-12-13)
+# What scripts/package and scripts/windows-setup take from the build (also a Windows one), so
+# that the version has one source.
+file(WRITE ${CMAKE_BINARY_DIR}/package.env "version=${PROJECT_VERSION}\nrelease_date=${MAROVEL_RELEASE_DATE}\n")
+
 if(NOT UNIX OR APPLE OR CMAKE_CROSSCOMPILING)
   return()
 endif()
 option(MAROVEL_PACKAGE "Also make the files only a package installs: icon sizes and the manual of marovel-cli (needs rsvg-convert)" OFF)
 set(MAROVEL_HOMEPAGE "https://marovel.invalid" CACHE STRING "Home page in the AppStream metainfo; the screenshot lies under it")
-# The day PROJECT_VERSION was released.
-set(MAROVEL_RELEASE_DATE 2026-12-13)
 set(linux_files ${PROJECT_SOURCE_DIR}/resources/linux)
-# What scripts/package takes from the build, so that the version has one source.
-file(WRITE ${CMAKE_BINARY_DIR}/package.env "version=${PROJECT_VERSION}\nrelease_date=${MAROVEL_RELEASE_DATE}\n")
 set(docdir ${CMAKE_INSTALL_DATADIR}/doc/marovel)
 
 foreach(program marovel marovel-cli marovel-cli-net)
