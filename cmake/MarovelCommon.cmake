@@ -91,6 +91,11 @@ function(marovel_add_gtest name folder)
     if(name MATCHES "^test_(cli|download)$")
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK local-data-service)
     endif()
+    # The command-line tests write the desktop program's settings into the one registry of the
+    # prefix, as the desktop tests do.
+    if(name STREQUAL "test_cli")
+      set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK user-settings)
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8")

@@ -17,7 +17,7 @@ set(SQLite3_LIBRARY ${_deps}/lib/libsqlite3.a CACHE FILEPATH "" FORCE)
 add_library(LibArchive::LibArchive STATIC IMPORTED GLOBAL)
 set_target_properties(LibArchive::LibArchive PROPERTIES IMPORTED_LOCATION ${_deps}/lib/libarchive.a
   INTERFACE_INCLUDE_DIRECTORIES ${_deps}/include INTERFACE_COMPILE_DEFINITIONS LIBARCHIVE_STATIC
-  INTERFACE_LINK_LIBRARIES "${CMAKE_FIND_ROOT_PATH}/lib/libz.a;bcrypt")
+  INTERFACE_LINK_LIBRARIES "/usr/${MINGW_PREFIX}/lib/libz.a;bcrypt")
 add_library(CURL::libcurl STATIC IMPORTED GLOBAL)
 set_target_properties(CURL::libcurl PROPERTIES IMPORTED_LOCATION ${_deps}/lib/libcurl.a
   INTERFACE_INCLUDE_DIRECTORIES ${_deps}/include INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB

@@ -22,7 +22,7 @@ class IniFile;
 struct CatalogueEntry {
     std::string name;        // the file name; the local file gets this name
     std::string kind;        // display text of the data kind
-    std::string saveFolder;  // flat-rate: local folder (empty for a name not recognised)
+    std::string saveFolder;  // flat-rate: local folder as UTF-8 (empty for a name not recognised)
     std::string address;     // flat-rate: the file's address; pay-per-file: the server folder's
     std::string price;       // pay-per-file: tax-included yen as decimal text
     bool checked = false;
@@ -40,7 +40,7 @@ struct FlatRateOptions {
     int course = 0;           // 0..2 (A, B, C)
     bool saisinOnly = true;   // newest files only
     int dateSeigen = 0;       // 0 none, 1 drops class 2, 2 drops class 1
-    std::string dataFolder;   // save folder of recognised names
+    std::string dataFolder;   // save folder of recognised names, UTF-8
     YearMonth today;
     // Called between configuration lines so that a window can serve its events.
     std::function<void()> serveEvents;

@@ -50,7 +50,7 @@ std::vector<fs::path> FlatRateDownload(std::vector<CatalogueEntry>& entries, con
         if (!entry.checked)
             continue;
         std::error_code ec;
-        const fs::path folder = entry.saveFolder;
+        const fs::path folder = pathFromUtf8(entry.saveFolder);  // UTF-8, as every front end gives it
         Result<void> made = entry.saveFolder.empty() ? Result<void>{} : CreateSaveFolder(folder);
         if (entry.saveFolder.empty() || !made) {
             // The fixed text, then why the folder could not be made.

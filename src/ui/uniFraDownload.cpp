@@ -2,6 +2,7 @@
 
 #include "download/Cipher.h"
 #include "download/Endpoint.h"
+#include "racedata/FileIo.h"
 #include "ui/Artwork.h"
 #include "ui/DownloadHost.h"
 #include "ui/FitLabel.h"
@@ -222,7 +223,7 @@ void TfraDownload::LoadCatalogue()
     options.course = account.course;
     options.saisinOnly = account.saisinOnly;
     options.dateSeigen = dateSeigen_;
-    options.dataFolder = toPath(account.dir).string();
+    options.dataFolder = utf8Name(toPath(account.dir));
     const QDate today = QDate::currentDate();
     options.today = YearMonth{today.year(), today.month()};
     const std::string address = flatRateConfigAddress(host_.deployment(), newData_);

@@ -44,7 +44,7 @@ TEST(FlatRateDownload, AFolderThatCannotBeMadeGivesTheReason)
     std::vector<CatalogueEntry> entries(1);
     entries[0].name = "uq3_hb0101.lzh";
     entries[0].kind = "出走表+競走馬";
-    entries[0].saveFolder = (base / "plain-file" / "ZypData").string();
+    entries[0].saveFolder = utf8Name(base / "plain-file" / "ZypData");
     entries[0].checked = true;
     std::vector<std::string> messages;
     FlatRateRunCallbacks cb;
@@ -93,7 +93,7 @@ std::vector<CatalogueEntry> twoTicked(const std::filesystem::path& folder)
     std::vector<CatalogueEntry> entries(2);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i].name = "uq3_hb010" + std::to_string(i + 1) + ".lzh";
-        entries[i].saveFolder = folder.string();
+        entries[i].saveFolder = utf8Name(folder);
         entries[i].address = kRefused;
         entries[i].checked = true;
     }
@@ -115,6 +115,17 @@ TEST(FlatRateDownload, FailedRowsCarryTheirReason)
         EXPECT_FALSE(reason.empty());
     }
     EXPECT_FALSE(entries[0].checked || entries[1].checked);
+}
+
+// The save folder is UTF-8 text from every front end: a Japanese name is made as it reads, also
+// where narrow paths are in another code page (Windows).
+TEST(FlatRateDownload, TheSaveFolderIsMadeUnderItsOwnName)
+{
+    RunFolder dir;
+    const auto folder = dir.path / pathFromUtf8("競馬データ");
+    auto entries = twoTicked(folder);
+    EXPECT_TRUE(FlatRateDownload(entries, FlatRateClient{}, true, {}).empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 // A transfer stopped through its progress (a silent server, the member pressing stop) ends the

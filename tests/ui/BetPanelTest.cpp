@@ -148,7 +148,8 @@ private slots:
         TfrmMarovel& w = *window->w;
         w.SetShowThirdRun(true);
         auto& header = *static_cast<HeaderPanel*>(w.findChild<QWidget*>(u"pnlHeader"_qs));
-        QTRY_VERIFY(header.width() >= 1140);
+        QTRY_VERIFY2(header.width() >= 1140, qPrintable(u"header %1 wide in a frame of %2 x %3"_qs.arg(header.width())
+                                                            .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
         header.lblTitle1->setText(u"10回中山12日目12R　第100回　スプリングステークス記念 (Jpn(G1))  発走15:40"_qs);
         header.lblTitle2->setText(
             u"2009年12月27日(日) サラ障害4歳以上オープン (特指) (市)(抽)関西配布馬 ハンデ 芝右外内A1 3900m 18頭"_qs);

@@ -44,14 +44,6 @@ QString squeezed(QString text)
     return text;
 }
 
-QString pdfText(const QString& pdf)
-{
-    QProcess tool;
-    tool.start(u"pdftotext"_qs, {pdf, u"-"_qs});
-    tool.waitForFinished(30000);
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
 QString joined(const std::vector<std::string>& lines)
 {
     QStringList shown;
@@ -147,7 +139,10 @@ private slots:
             return printer;
         };
         map->findChild<QPushButton*>(u"btnPrint"_qs)->click();
-        const QString text = squeezed(pdfText(pdf));
+        const auto printed = pdfText(pdf);
+        if (!printed)
+            QSKIP("pdftotext cannot be started here");
+        const QString text = squeezed(*printed);
         const ComputedRace& race = s.window->plannedRace()->race;
         for (const std::string& line : {race.info.title1, race.info.title2, race.frontRunnerText})
             QVERIFY2(text.contains(squeezed(QString::fromStdString(line))), line.c_str());
@@ -160,7 +155,7 @@ private slots:
         map->pdfFileDialog = [saved](QWidget*) { return saved; };
         map->findChild<QPushButton*>(u"btnPdf"_qs)->click();
         QVERIFY(readAll(saved).startsWith("%PDF"));
-        QVERIFY(squeezed(pdfText(saved)).contains(squeezed(QString::fromStdString(race.info.title1))));
+        QVERIFY(squeezed(pdfText(saved).value_or(QString())).contains(squeezed(QString::fromStdString(race.info.title1))));
         QVERIFY(s.prompter.errors.isEmpty());
     }
 

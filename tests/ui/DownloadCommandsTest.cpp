@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,10 +40,15 @@ private:
         TfrmZypNavi* navi = w_->naviWindow();
         if (!navi)
             return nullptr;
-        QSignalSpy handled(navi, &TfrmZypNavi::pageHandled);
-        if (!handled.wait(20000))
-            return nullptr;
-        navi->browser()->runJavaScript(u"document.forms[0].submit(); 1"_qs, {});
+        if (navi->browser()) {
+            QSignalSpy handled(navi, &TfrmZypNavi::pageHandled);
+            if (!handled.wait(20000))
+                return nullptr;
+            navi->browser()->runJavaScript(u"document.forms[0].submit(); 1"_qs, {});
+        } else {
+            // Without an embedded browser the member logs in in their own and says so.
+            child<QPushButton>(*navi, "btnLoggedIn")->click();
+        }
         if (!QTest::qWaitFor([&] { return navi->downloadWindow() != nullptr; }, 20000))
             return nullptr;
         QPointer<TfraDownload> d = navi->downloadWindow();

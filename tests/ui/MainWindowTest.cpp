@@ -112,21 +112,21 @@ private slots:
             w->move(40, 50);
             w->close();
         }
-        QSettings store(box_->storeFile(), QSettings::IniFormat);
-        QCOMPARE(store.value(u"frmMain/Width"_qs).toString(), u"800"_qs);
-        QCOMPARE(store.value(u"frmMain/Height"_qs).toString(), u"600"_qs);
-        QCOMPARE(store.value(u"frmMain/Height2"_qs).toString(), u"600"_qs);
-        QCOMPARE(store.value(u"frmMain/Left"_qs).toString(), u"40"_qs);
-        QCOMPARE(store.value(u"frmMain/UserOddsMode"_qs).toString(), u"1"_qs);
-        QCOMPARE(store.value(u"frmMain/Nigeana"_qs).toString(), u"1"_qs);
-        QCOMPARE(store.value(u"frmMain/AutoResize"_qs).toString(), u"1"_qs);
-        QCOMPARE(store.value(u"frmMain/Show3Sou"_qs).toString(), u"0"_qs);
-        QCOMPARE(store.value(u"frmZypNavi/gProvider"_qs).toString(), u"-1"_qs);
-        QCOMPARE(store.value(u"frmZypNavi/gDir"_qs).toString(), box_->path(u"My ZypData/"_qs));
-        QCOMPARE(store.value(u"frmZypNavi/gSaisinOnly"_qs).toString(), u"1"_qs);
+        const auto store = box_->openStore();
+        QCOMPARE(store->value(u"frmMain/Width"_qs).toString(), u"800"_qs);
+        QCOMPARE(store->value(u"frmMain/Height"_qs).toString(), u"600"_qs);
+        QCOMPARE(store->value(u"frmMain/Height2"_qs).toString(), u"600"_qs);
+        QCOMPARE(store->value(u"frmMain/Left"_qs).toString(), u"40"_qs);
+        QCOMPARE(store->value(u"frmMain/UserOddsMode"_qs).toString(), u"1"_qs);
+        QCOMPARE(store->value(u"frmMain/Nigeana"_qs).toString(), u"1"_qs);
+        QCOMPARE(store->value(u"frmMain/AutoResize"_qs).toString(), u"1"_qs);
+        QCOMPARE(store->value(u"frmMain/Show3Sou"_qs).toString(), u"0"_qs);
+        QCOMPARE(store->value(u"frmZypNavi/gProvider"_qs).toString(), u"-1"_qs);
+        QCOMPARE(store->value(u"frmZypNavi/gDir"_qs).toString(), box_->path(u"My ZypData/"_qs));
+        QCOMPARE(store->value(u"frmZypNavi/gSaisinOnly"_qs).toString(), u"1"_qs);
         // Empty secrets are stored as empty cipher texts.
-        QCOMPARE(store.value(u"frmZypNavi/gPass"_qs).toString(), QString());
-        QCOMPARE(store.value(u"frmZypNavi/gBitCash"_qs).toString(), QString());
+        QCOMPARE(store->value(u"frmZypNavi/gPass"_qs).toString(), QString());
+        QCOMPARE(store->value(u"frmZypNavi/gBitCash"_qs).toString(), QString());
 
         auto again = open();
         QCOMPARE(again->frameGeometry(), QRect(40, 50, 800, 600));
@@ -145,9 +145,9 @@ private slots:
             QVERIFY(w->deploymentError().empty());
         }
         {
-            QSettings store(box_->storeFile(), QSettings::IniFormat);
-            store.setValue(u"frmZypNavi/gProvider"_qs, u"3"_qs);
-            store.setValue(u"frmZypNavi/gCourse"_qs, u"2"_qs);
+            const auto store = box_->openStore();
+            store->setValue(u"frmZypNavi/gProvider"_qs, u"3"_qs);
+            store->setValue(u"frmZypNavi/gCourse"_qs, u"2"_qs);
         }
         auto w = open();
         QVERIFY(w->selectedEndpoint().memberPage.ends_with("/corvane/m4-member/index.html"));
@@ -164,9 +164,9 @@ private slots:
             QVERIFY(w->frameGeometry().height() < 100);
             w->close();
         }
-        QSettings store(box_->storeFile(), QSettings::IniFormat);
-        QVERIFY(store.value(u"frmMain/Height"_qs).toString().toInt() < 100);
-        QCOMPARE(store.value(u"frmMain/Height2"_qs).toString(), u"640"_qs);
+        const auto store = box_->openStore();
+        QVERIFY(store->value(u"frmMain/Height"_qs).toString().toInt() < 100);
+        QCOMPARE(store->value(u"frmMain/Height2"_qs).toString(), u"640"_qs);
         auto again = open();
         QCOMPARE(again->frameGeometry().height(), 640);
     }
@@ -175,9 +175,9 @@ private slots:
     void badValuesAndDeveloperMode()
     {
         {
-            QSettings store(box_->storeFile(), QSettings::IniFormat);
-            store.setValue(u"frmMain/Width"_qs, u"wide"_qs);
-            store.setValue(u"frmMain/Height"_qs, u""_qs);
+            const auto store = box_->openStore();
+            store->setValue(u"frmMain/Width"_qs, u"wide"_qs);
+            store->setValue(u"frmMain/Height"_qs, u""_qs);
             QSettings ini(box_->path(u"program/marovel.ini"_qs), QSettings::IniFormat);
             ini.setValue(u"Option/DeveloperMode"_qs, u"1"_qs);
         }
@@ -395,11 +395,11 @@ private slots:
     void storedFrameIsKeptOnScreen()
     {
         {
-            QSettings store(box_->storeFile(), QSettings::IniFormat);
-            store.setValue(u"frmMain/Width"_qs, u"2000"_qs);
-            store.setValue(u"frmMain/Height"_qs, u"600"_qs);
-            store.setValue(u"frmMain/Left"_qs, u"-300"_qs);
-            store.setValue(u"frmMain/Top"_qs, u"900"_qs);
+            const auto store = box_->openStore();
+            store->setValue(u"frmMain/Width"_qs, u"2000"_qs);
+            store->setValue(u"frmMain/Height"_qs, u"600"_qs);
+            store->setValue(u"frmMain/Left"_qs, u"-300"_qs);
+            store->setValue(u"frmMain/Top"_qs, u"900"_qs);
         }
         auto w = open();
         QCOMPARE(w->frameGeometry(), QRect(0, 1024 - 600, 1170, 600));

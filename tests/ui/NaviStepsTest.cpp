@@ -81,6 +81,7 @@ private slots:
     // registration page in the user's browser and the download window stays closed.
     void bitCashNotRegisteredOffersRegistration()
     {
+        MAROVEL_NEEDS_EMBEDDED_BROWSER();
         startMain(5);
         prompter_.answer = RecordingPrompter::Answer::Yes;
         TfrmZypNavi* navi = openOnLoginPage();
@@ -100,6 +101,7 @@ private slots:
     // The portal provider: its member page leads on to the portal page, which opens nothing.
     void portalProviderGoesOnToThePortal()
     {
+        MAROVEL_NEEDS_EMBEDDED_BROWSER();
         startMain(6);
         TfrmZypNavi* navi = openOnLoginPage();
         QVERIFY(navi);
@@ -148,12 +150,16 @@ private slots:
         navi->downloadWindow()->close();
         QTRY_VERIFY(w_->naviWindow() == nullptr);
         w_->OpenZypNavi();
-        QVERIFY(w_->naviWindow() && w_->naviWindow()->browser());
+        QVERIFY(w_->naviWindow());
+#ifdef MAROVEL_TEST_EMBEDDED_BROWSER
+        QVERIFY(w_->naviWindow()->browser());  // the module is found again
+#endif
     }
 
     // Closing stores the position; the next window opens there.
     void positionIsKept()
     {
+        MAROVEL_NEEDS_EMBEDDED_BROWSER();
         startMain(0);
         TfrmZypNavi* navi = openOnLoginPage();
         QVERIFY(navi);

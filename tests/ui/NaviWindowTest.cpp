@@ -29,8 +29,7 @@ QVariant evaluate(ui::EmbeddedBrowser* view, const QString& script)
         result = v;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
-    return result;
+    return QTest::qWaitFor([&] { return done; }, 10000) ? result : QVariant();
 }
 
 }  // namespace
@@ -77,6 +76,7 @@ private slots:
     // form reaches the member page and opens the download window once, late events change nothing.
     void userIdProviderFillsAndOpensOnce()
     {
+        MAROVEL_NEEDS_EMBEDDED_BROWSER();
         startMain(0, 0);
         w_->OpenZypNavi();
         TfrmZypNavi* navi = w_->naviWindow();
@@ -105,6 +105,7 @@ private slots:
     // submitting does.
     void niftyOpensByTitleOnly()
     {
+        MAROVEL_NEEDS_EMBEDDED_BROWSER();
         startMain(1, 0);
         w_->OpenZypNavi();
         TfrmZypNavi* navi = w_->naviWindow();
@@ -121,6 +122,7 @@ private slots:
     // valid opens the download window.
     void bitCashResultPage()
     {
+        MAROVEL_NEEDS_EMBEDDED_BROWSER();
         startMain(5, 0);
         w_->settings().zypNavi.bitCash = u"ABCD;EFGH;IJKL"_qs;
         w_->OpenZypNavi();
@@ -138,6 +140,7 @@ private slots:
     // inputs stay empty.
     void framePageFillsTopOnly()
     {
+        MAROVEL_NEEDS_EMBEDDED_BROWSER();
         startMain(2, 0);
         w_->OpenZypNavi();
         TfrmZypNavi* navi = w_->naviWindow();
@@ -154,6 +157,7 @@ private slots:
     // The desktop program starts without Qt WebEngine: only the browser module beside it links it.
     void programLinksNoBrowserEngine()
     {
+        MAROVEL_NEEDS_EMBEDDED_BROWSER();
         QProcess readelf;
         readelf.start(u"readelf"_qs, {u"-d"_qs, QString::fromUtf8(MAROVEL_APP_PATH)});
         QVERIFY(readelf.waitForFinished(20000));

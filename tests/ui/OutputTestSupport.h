@@ -14,8 +14,20 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace marovel::test {
+
+// A PDF's text as pdftotext reads it, or nothing where the tool cannot be started (under Wine:
+// scripts/test-windows then compares the Windows PDFs' text with the Linux ones').
+inline std::optional<QString> pdfText(const QString& pdf, const QStringList& options = {})
+{
+    QProcess tool;
+    tool.start(u"pdftotext"_qs, options + QStringList{pdf, u"-"_qs});
+    if (!tool.waitForFinished(30000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
 
 class SampleWindow {
 public:

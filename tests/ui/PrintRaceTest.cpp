@@ -27,16 +27,9 @@ QString squeezed(QString text)
     return text;
 }
 
-QString pdfText(const QString& pdf)
-{
-    QProcess tool;
-    tool.start(u"pdftotext"_qs, {u"-layout"_qs, pdf, u"-"_qs});  // keeps the two title cells on one line
-    tool.waitForFinished(30000);
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
-// The print command on a PDF printer writing to the given file; the PDF's text without white space.
-QString printThroughCommand(SampleWindow& s, const QString& pdf)
+// The print command on a PDF printer writing to the given file; the PDF's text without white space
+// (-layout keeps the two title cells on one line), nothing where pdftotext cannot run.
+std::optional<QString> printThroughCommand(SampleWindow& s, const QString& pdf)
 {
     s.outputs().setPrinterSource([pdf] {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -45,7 +38,7 @@ QString printThroughCommand(SampleWindow& s, const QString& pdf)
         return printer;
     });
     s.window->command(u"P2"_qs)->trigger();
-    return squeezed(pdfText(pdf));
+    return pdfText(pdf, {u"-layout"_qs}).transform(squeezed);
 }
 
 }  // namespace
@@ -62,8 +55,11 @@ private slots:
         QVERIFY(s.showRaceWithPicks());
         s.window->SetShowThirdRun(true);
         const QString pdf = buildFolder + u"/print-race.pdf"_qs;  // kept for a look by eye
-        const QString text = printThroughCommand(s, pdf);
+        const auto printed = printThroughCommand(s, pdf);
         QVERIFY(s.prompter.errors.isEmpty());
+        if (!printed)
+            QSKIP("pdftotext cannot be started here");
+        const QString& text = *printed;
 
         const PlannedRace& planned = *s.window->plannedRace();
         const ComputedRace& race = planned.race;
@@ -90,7 +86,10 @@ private slots:
         SampleWindow s;
         QVERIFY(s.showRaceWithPicks());
         s.window->SetShowThirdRun(false);
-        const QString text = printThroughCommand(s, s.file(u"two-runs.pdf"_qs));
+        const auto printed = printThroughCommand(s, s.file(u"two-runs.pdf"_qs));
+        if (!printed)
+            QSKIP("pdftotext cannot be started here");
+        const QString& text = *printed;
         QVERIFY(text.contains(u"2走前"_qs));
         QVERIFY(!text.contains(u"3走前"_qs));
         QCOMPARE(s.outputs().printJob().showThirdRun, false);
@@ -109,7 +108,10 @@ private slots:
             QSKIP("every race of the sample day has picks");
         const ui::PrintJob job = s.outputs().printJob();
         QCOMPARE(job.titleLines.size(), size_t(5));
-        const QString text = printThroughCommand(s, s.file(u"no-plan.pdf"_qs));
+        const auto printed = printThroughCommand(s, s.file(u"no-plan.pdf"_qs));
+        if (!printed)
+            QSKIP("pdftotext cannot be started here");
+        const QString& text = *printed;
         QVERIFY(text.contains(squeezed(QString::fromStdString(job.titleLines[0]))));
         QVERIFY(!text.contains(u"買い目数"_qs));
     }
@@ -133,7 +135,10 @@ private slots:
         QCOMPARE(s.requests.size(), 1);
         QVERIFY(s.requests.front().offeredName.endsWith(u".pdf"_qs));
         QVERIFY(readAll(s.answer).startsWith("%PDF"));
-        const QString text = squeezed(pdfText(s.answer));
+        const auto saved = pdfText(s.answer, {u"-layout"_qs});
+        if (!saved)
+            QSKIP("pdftotext cannot be started here");
+        const QString text = squeezed(*saved);
         QVERIFY(text.contains(squeezed(QString::fromStdString(s.window->plannedRace()->race.info.title1))));
 
         s.prompter.answer = ui::Prompter::Answer::Cancel;

@@ -9,6 +9,7 @@
 #include "ui/RaceGrid.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -30,6 +31,29 @@ QColor pixel(const QImage& image, QPoint at)
 QColor rgb(Rgb value)
 {
     return QColor::fromRgb(static_cast<QRgb>(value));
+}
+
+// The shown cells' texts beside a screenshot, a row a line and a cell a field, so that the
+// Windows build's grid can be compared with the Linux one's (scripts/test-windows).
+void saveCellTexts(const ui::RaceGrid& grid, const QString& name)
+{
+    QString path = screenshotPath(name);
+    path.replace(path.size() - 3, 3, u"tsv"_qs);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QAbstractItemModel& model = *grid.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            if (grid.isColumnHidden(column) || grid.horizontalHeader()->sectionSize(column) == 0)
+                continue;
+            QString text = model.index(row, column).data().toString();
+            for (const QChar lineEnd : {QChar(u'\n'), QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator)})
+                text.replace(lineEnd, u"\\n"_qs);
+            cells << text;
+        }
+        file.write(cells.join(u'\t').toUtf8() + '\n');
+    }
 }
 
 // A point of the cell's background: the top right corner, away from every text and picture.
@@ -291,6 +315,7 @@ private slots:
             w.ShowRace(race);
         const int standard = w.currentRace();
         QVERIFY(w.grab().save(screenshotPath(u"standard"_qs)));
+        saveCellTexts(*w.raceGrid(), u"standard"_qs);
         w.ToggleFilterMode();
         for (int race = 0; race < 12 && w.plannedRace()->bets.plan.layout != BetLayout::LongshotAxis; ++race)
             w.ShowRace(race);

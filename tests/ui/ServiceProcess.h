@@ -2,7 +2,7 @@
 
 // The project's local data service (scripts/data-service) for one Qt test, on 127.0.0.1 only:
 // started in a temporary folder, named to the program through MAROVEL_SERVICE_CONFIG, stopped
-// at the end.
+// at the end (on Windows the one scripts/test-windows runs, reset).
 
 #include "download/HttpClient.h"
 #include "index/IniFile.h"
@@ -26,6 +26,12 @@ class ServiceProcess {
 public:
     ServiceProcess()
     {
+#ifdef _WIN32
+        // A Windows test cannot start the Linux service: scripts/test-windows starts one and names
+        // its deployment file (the tests that use it run one at a time). Each starts it afresh.
+        deployment_ = qEnvironmentVariable("MAROVEL_TEST_SERVICE");
+        shared_ = true;
+#else
         process_.setProgram(QStringLiteral(MAROVEL_SOURCE_DIR "/scripts/data-service"));
         process_.setArguments({u"--lifetime"_qs, u"600"_qs, u"--dir"_qs, dir_.path(), u"--cli"_qs,
                                QStringLiteral(MAROVEL_CLI_PATH)});
@@ -34,13 +40,18 @@ public:
         while (!process_.canReadLine() && process_.waitForReadyRead(60000)) {
         }
         deployment_ = QString::fromUtf8(process_.readLine()).trimmed();
+#endif
         if (auto ini = IniFile::read(deployment_.toStdString()))
             ini_ = *ini;
+        if (shared_ && running())
+            reset();
         qputenv("MAROVEL_SERVICE_CONFIG", deployment_.toUtf8());
     }
     ~ServiceProcess()
     {
         qunsetenv("MAROVEL_SERVICE_CONFIG");
+        if (shared_)
+            return;
 #ifndef _WIN32
         QFile pidFile(dir_.filePath(u"service.pid"_qs));
         if (pidFile.open(QIODevice::ReadOnly))
@@ -91,6 +102,7 @@ private:
     QProcess process_;
     QString deployment_;
     IniFile ini_;
+    bool shared_ = false;
 };
 
 }  // namespace marovel::test

@@ -23,7 +23,8 @@ private:
     {
         auto env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
-        env.insert(u"TMPDIR"_qs, dir_.path());  // the lock and the server live here
+        for (const QString& name : {u"TMPDIR"_qs, u"TMP"_qs, u"TEMP"_qs})  // the lock lives here (Windows: TMP)
+            env.insert(name, dir_.path());
         env.insert(u"XDG_CONFIG_HOME"_qs, dir_.filePath(u"config"_qs));
         env.insert(u"MAROVEL_DATA_DIR"_qs, dir_.filePath(u"data"_qs));
         return env;
@@ -48,7 +49,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir_.isValid());
-        qputenv("TMPDIR", dir_.path().toUtf8());  // this process talks to the same server
+        for (const char* name : {"TMPDIR", "TMP", "TEMP"})  // this process talks to the same server
+            qputenv(name, dir_.path().toUtf8());
         QDir(dir_.path()).mkpath(u"data"_qs);
     }
 
@@ -68,7 +70,11 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY(!QDir(dir_.filePath(u"config"_qs)).exists());  // nothing written while running
 
+#ifdef Q_OS_WIN
+        first.kill();  // no signal there, and windows of the offscreen platform take no WM_CLOSE
+#else
         first.terminate();
+#endif
         QVERIFY(first.waitForFinished(5000));
     }
 

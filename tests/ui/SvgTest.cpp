@@ -29,6 +29,7 @@ using namespace marovel::test;
 
 namespace {
 
+#ifdef MAROVEL_TEST_QT_SVG
 // Two pictures of one size: the mean absolute difference per channel (0-255) over the whole
 // picture and over the worst square block, which shows a shape missing or misplaced even when
 // the rest of a large picture matches.
@@ -59,9 +60,11 @@ Difference difference(const QImage& a, const QImage& b, int block)
     d.mean = total / (4.0 * x.width() * x.height());
     return d;
 }
+#endif
 
 QString artFolder() { return QStringLiteral(MAROVEL_SOURCE_DIR "/resources/art"); }
 
+#ifdef MAROVEL_TEST_QT_SVG
 // Where Qt Svg 6.4 departs from SVG, both renderers get the drawing without that feature: Qt Svg
 // takes a font-family list as one name (so it never finds the family), ignores letter-spacing,
 // draws a text's stroke at a hundredth of the font size times its width, and aligns italic text
@@ -94,6 +97,7 @@ QByteArray comparable(const QByteArray& svg)
     out += text.mid(done);
     return out.toUtf8();
 }
+#endif
 
 // One text element drawn by our renderer 4 times enlarged, and its ink in view box units.
 QImage drawnText(const QString& textElement)
@@ -293,7 +297,7 @@ private slots:
         QVERIFY2(std::abs(stroked.width() - ink.width() - 2) < 0.75, qPrintable(QString::number(stroked.width())));
 
         const auto rightEdge = [&](const QString& style) {
-            return inkOf(drawnText(u"<text x=\"90\" y=\"30\" font-size=\"20\" font-family=\"Arial\" "
+            return inkOf(drawnText(u"<text x=\"90\" y=\"30\" font-size=\"20\" font-family=\"Nimbus Sans\" "
                                    "font-weight=\"bold\" text-anchor=\"end\" %1>2</text>"_qs.arg(style)))
                 .right();
         };

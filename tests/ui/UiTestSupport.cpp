@@ -22,6 +22,22 @@ Sandbox::Sandbox()
     QDir(dir_.path()).mkpath(u"config"_qs);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path(u"config"_qs));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path(u"config"_qs));
+    clearUserStores();
+}
+
+Sandbox::~Sandbox()
+{
+    clearUserStores();
+}
+
+// The registry cannot be redirected to a folder: each sandbox starts and leaves the program's
+// keys empty instead, and the programs that use them run one at a time (tests/ui/CMakeLists.txt).
+void Sandbox::clearUserStores()
+{
+#ifdef Q_OS_WIN
+    for (const QString& key : {u"Marovel"_qs, u"ZypNavi"_qs})
+        QSettings(u"HKEY_CURRENT_USER\\Software\\"_qs + key, QSettings::NativeFormat).remove(QString());
+#endif
 }
 
 QString Sandbox::path(const QString& relative) const
@@ -52,12 +68,17 @@ ShellEnvironment Sandbox::environment(RecordingPrompter& prompter, int& beeps) c
     env.folders.iniFile = path(u"program/marovel.ini"_qs);
     env.prompter = &prompter;
     env.beep = [&beeps] { ++beeps; };
+    env.openUrl = [](const QUrl&) { return true; };  // a test never starts the desktop's browser
     return env;
 }
 
-QString Sandbox::storeFile() const
+std::unique_ptr<QSettings> Sandbox::openStore() const
 {
-    return path(u"config/Marovel.conf"_qs);
+#ifdef Q_OS_WIN
+    return std::make_unique<QSettings>(u"HKEY_CURRENT_USER\\Software\\Marovel"_qs, QSettings::NativeFormat);
+#else
+    return std::make_unique<QSettings>(path(u"config/Marovel.conf"_qs), QSettings::IniFormat);
+#endif
 }
 
 std::unique_ptr<OpenWindow> openWindowOnSampleDay(int races)

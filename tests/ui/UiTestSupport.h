@@ -6,6 +6,7 @@
 #include "app/uniMarovel.h"
 #include "ui/Prompter.h"
 
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -48,14 +49,20 @@ public:
 class Sandbox {
 public:
     Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
     QString path(const QString& relative = {}) const;
     std::filesystem::path dataFolder() const;
     // Writes the sample race day of the given number of races into the data folder.
     void writeSampleDay(int races = 36) const;
     ShellEnvironment environment(RecordingPrompter& prompter, int& beeps) const;
-    QString storeFile() const;  // the native store's file on this platform (Linux, macOS ini)
+    // The program's settings store where the program keeps it: the ini file under the folder,
+    // or the registry key on Windows.
+    std::unique_ptr<QSettings> openStore() const;
 
 private:
+    static void clearUserStores();
     QTemporaryDir dir_;
 };
 
@@ -92,6 +99,13 @@ int fittedWidth(const TfrmMarovel& w);
 QString screenshotPath(const QString& name);
 
 }  // namespace marovel::test
+
+// Skips a test of the embedded browser where the build has none (Windows always).
+#ifdef MAROVEL_TEST_EMBEDDED_BROWSER
+#define MAROVEL_NEEDS_EMBEDDED_BROWSER()
+#else
+#define MAROVEL_NEEDS_EMBEDDED_BROWSER() QSKIP("this build has no embedded browser")
+#endif
 
 // QTEST_MAIN on the desktop screens.
 #define MAROVEL_DESKTOP_TEST_MAIN(TestObject)                                                      \
