@@ -6,6 +6,10 @@ if(NOT MAROVEL_WINDOWS_DEPS)
   return()
 endif()
 set(_deps ${MAROVEL_WINDOWS_DEPS})
+# zlib as the static library, for Qt's packages too: its import library would make every program
+# need zlib1.dll.
+set(ZLIB_INCLUDE_DIR /usr/${MINGW_PREFIX}/include CACHE PATH "" FORCE)
+set(ZLIB_LIBRARY_RELEASE /usr/${MINGW_PREFIX}/lib/libz.a CACHE FILEPATH "" FORCE)
 set(LibArchive_INCLUDE_DIR ${_deps}/include CACHE PATH "" FORCE)
 set(LibArchive_LIBRARY ${_deps}/lib/libarchive.a CACHE FILEPATH "" FORCE)
 set(CURL_INCLUDE_DIR ${_deps}/include CACHE PATH "" FORCE)

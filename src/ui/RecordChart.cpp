@@ -70,8 +70,9 @@ RecordChart::Geometry RecordChart::geometry() const
     for (size_t i = 0; i < bars_.size(); ++i) {
         const ChartBar& bar = bars_[i];
         const double x = g.plot.left() + slot * static_cast<double>(i);
+        // A gap stays between neighbours even where the smallest font does not fit (wide fonts).
         const double wide =
-            std::min(slot, std::max(small.horizontalAdvance(bar.label), small.horizontalAdvance(bar.caption)));
+            std::min(slot - Gap, std::max(small.horizontalAdvance(bar.label), small.horizontalAdvance(bar.caption)));
         g.labels.emplace_back(x + (slot - wide) / 2, g.plot.bottom() + Gap, wide, 2 * small.height());
         if (!bar.rate) {
             g.bodies.emplace_back();
