@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QLocalSocket>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace marovel {
 namespace {
 QString userName()
@@ -15,7 +19,13 @@ QString userName()
 }  // namespace
 
 SingleInstance::SingleInstance() = default;
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+#ifdef Q_OS_WIN
+    if (mutex_)
+        CloseHandle(mutex_);
+#endif
+}
 
 QString SingleInstance::serverName()
 {
@@ -24,10 +34,17 @@ QString SingleInstance::serverName()
 
 bool SingleInstance::claim()
 {
+#ifdef Q_OS_WIN
+    // A named mutex is the existence flag: the system lets it go with its copy however that ends,
+    // where a lock file left by a killed copy can look held once its process id is reused.
+    mutex_ = CreateMutexW(nullptr, FALSE, reinterpret_cast<const wchar_t*>((u"Local\\"_qs + serverName()).utf16()));
+    if (!mutex_ || GetLastError() == ERROR_ALREADY_EXISTS) {
+#else
     // The lock is the existence flag; a lock left by a copy that died is taken over.
     lock_ = std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(serverName() + u".lock"_qs));
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0)) {
+#endif
         askRunningCopy();
         return false;
     }

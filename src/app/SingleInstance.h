@@ -37,6 +37,7 @@ private:
     void serve();
 
     std::unique_ptr<QLockFile> lock_;
+    void* mutex_ = nullptr;  // Windows: the named mutex this copy owns
     QLocalServer server_;
     std::function<void()> onActivate_;
 };

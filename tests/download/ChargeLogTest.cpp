@@ -47,6 +47,7 @@ protected:
         std::error_code ignored;
         std::filesystem::permissions(log(), std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(dir_, ignored);
+        std::filesystem::remove(dir_.parent_path(), ignored);  // the run's folder, once empty
     }
     std::filesystem::path log() const { return dir_ / kChargeLogName; }
     std::filesystem::path dir_;

@@ -103,13 +103,12 @@ private slots:
     // While another copy holds the lock but does not answer yet, a start ends silently.
     void startWhileFirstIsStartingEndsSilently()
     {
-        QLockFile lock(QDir(dir_.path()).filePath(SingleInstance::serverName() + u".lock"_qs));
-        QVERIFY(lock.tryLock(0));
+        SingleInstance first;  // claimed, not listening
+        QVERIFY(first.claim());
         QProcess second;
         startProgram(second);
         QVERIFY(second.waitForFinished(5000));
         QCOMPARE(second.exitCode(), 0);
-        lock.unlock();
     }
 };
 
