@@ -3,6 +3,7 @@
 // Runs the built marovel-cli (through the shell on Linux, directly on Windows), standard output and
 // error going to out.txt and err.txt in a folder; gives the exit status. Shared by the whole-process tests.
 
+#include "common/TempFolder.h"
 #include "common/TestPaths.h"
 #include "racedata/FileIo.h"
 
@@ -217,7 +218,7 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { removeFolder(dir_); }
 
     int run(const std::string& args, const std::string& environment = {}, const std::string& input = {})
     {

@@ -61,7 +61,7 @@ protected:
     fs::path work() const { return tmp.path() / "work"; }
     void resetWork()
     {
-        fs::remove_all(work());
+        removeFolder(work());
         fs::copy(tmp.path() / "oldDay", work(), fs::copy_options::recursive);
     }
     std::string importNew() const { return "--data-dir " + at("work") + " import \"" + newArchive + "\""; }

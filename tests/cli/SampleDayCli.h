@@ -34,7 +34,7 @@ protected:
     {
         delete day_;
         day_ = nullptr;
-        std::filesystem::remove_all(dataDir_);
+        removeFolder(dataDir_);
     }
 
     void SetUp() override

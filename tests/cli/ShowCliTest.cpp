@@ -223,7 +223,7 @@ TEST(ShowCliEmpty, EmptyDataFolder)
     std::filesystem::create_directories(dir / "data");
     EXPECT_EQ(runCli("--data-dir \"" + (dir / "data").string() + "\" show 0", dir), 1);
     EXPECT_NE(readFile(dir / "err.txt").value_or("").find("レースデータがありません"), std::string::npos);
-    std::filesystem::remove_all(dir);
+    removeFolder(dir);
 }
 
 }  // namespace
