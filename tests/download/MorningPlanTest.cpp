@@ -166,9 +166,10 @@ TEST(MorningPlanTest, APriceOutsideTheSaneRangeRefusesTheWholePurchase)
         std::vector<CatalogueEntry> offered{row("hz261213.lzh", c.cardPrice), row("j261213.lzh", "31")};
         const auto plan = PlanMorning(offered, {}, request(13, 200000));
         EXPECT_EQ(static_cast<bool>(plan), c.accepted) << c.cardPrice;
-        if (!plan)
+        if (!plan) {
             EXPECT_EQ(plan.error().message, "hz261213.lzhの価格「" + std::string(c.cardPrice) +
                                                 "円」は0円から100000円までの整数ではないため、購入しませんでした。");
+        }
     }
     // The limit sees the exact total of sane prices, also where it passes 32 bits in a sum.
     const auto plan =

@@ -199,8 +199,9 @@ TEST_F(IndexFileTest, WalkReadsEachTableOnce)
     int served = 0;
     BatchHooks hooks;
     hooks.serveEvents = [&] {
-        if (served++ == races[0] + 1)
+        if (served++ == races[0] + 1) {
             ASSERT_TRUE(writeFileAtomic(copy / "Data" / SharedTable, EncodeCourseTable({"1,2"})));
+        }
     };
     const auto outcome = ExportIndexFile(output("table-once.idx"), day(), copy, RaceModes{}, hooks);
     ASSERT_TRUE(outcome);
