@@ -3,11 +3,11 @@
 
 #include "download/Catalogue.h"
 #include "index/IniFile.h"
+#include "racedata/DataFolder.h"
 #include "racedata/LocalTime.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -50,8 +50,11 @@ std::string defaultDataFolder()
 {
     if (auto stored = storedSetting("frmZypNavi", "gDir"))
         return *stored;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : ".") + "/Documents/My ZypData/";
+    const std::filesystem::path documents = documentsFolder();
+    if (documents.empty())
+        return std::string(DownloadFolderName) + "/";
+    const auto folder = (documents / DownloadFolderName).generic_u8string();
+    return std::string(folder.begin(), folder.end()) + "/";
 }
 
 IniFile readConfig(const std::string& file)

@@ -32,17 +32,26 @@ fs::path envPath(std::string_view name)
     return value && *value ? fs::path(value) : fs::path();
 }
 
+#ifdef _WIN32
+// A folder the shell knows, asked for without creating it.
+fs::path knownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR folder = nullptr;
+    fs::path found;
+    if (SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &folder) == S_OK && folder && *folder)
+        found = fs::path(folder);
+    CoTaskMemFree(folder);
+    return found;
+}
+#endif
+
 fs::path applicationDataFolder()
 {
 #ifdef _WIN32
-    // The shell's roaming folder (usually %APPDATA%), asked for without creating it; the variable
-    // only if the shell has none. Outside a per-user installation's folder, so an uninstall leaves
-    // the user's data, and always the user's to write.
-    PWSTR folder = nullptr;
-    fs::path found;
-    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &folder) == S_OK && folder && *folder)
-        found = fs::path(folder);
-    CoTaskMemFree(folder);
+    // The shell's roaming folder (usually %APPDATA%); the variable only if the shell has none.
+    // Outside a per-user installation's folder, so an uninstall leaves the user's data, and always
+    // the user's to write.
+    const fs::path found = knownFolder(FOLDERID_RoamingAppData);
     return found.empty() ? envPath("APPDATA") : found;
 #else
     if (auto xdg = envPath("XDG_DATA_HOME"); !xdg.empty())
@@ -53,6 +62,18 @@ fs::path applicationDataFolder()
 #endif
 }
 }  // namespace
+
+fs::path documentsFolder()
+{
+#ifdef _WIN32
+    if (fs::path found = knownFolder(FOLDERID_Documents); !found.empty())
+        return found;
+    const fs::path profile = envPath("USERPROFILE");
+#else
+    const fs::path profile = envPath("HOME");
+#endif
+    return profile.empty() ? fs::path() : profile / "Documents";
+}
 
 fs::path defaultDataFolder(const fs::path& programFolder)
 {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string_view>
 
 namespace marovel {
 
@@ -12,6 +13,11 @@ namespace marovel {
 // "Marovel2" under the user's application-data folder (%APPDATA% on Windows, $XDG_DATA_HOME or
 // ~/.local/share elsewhere) when it exists or can be created, else the program folder itself.
 std::filesystem::path defaultDataFolder(const std::filesystem::path& programFolder);
+
+// The user's documents folder (the shell's Documents on Windows, ~/Documents elsewhere), empty
+// when there is none; and the folder under it where downloads go unless the user chose another.
+std::filesystem::path documentsFolder();
+inline constexpr std::string_view DownloadFolderName = "My ZypData";
 
 // How long a second user of the data folder waits for an import in another process to end.
 inline constexpr std::chrono::milliseconds DataFolderWait{3000};

@@ -26,7 +26,7 @@ AppFolders AppFolders::forProgram(const QString& programFilePath)
     f.programFolder = toPath(program.absolutePath());
     f.dataFolder = defaultDataFolder(f.programFolder);
     f.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    f.defaultDownloadFolder = QDir(f.documentsFolder).filePath(u"My ZypData"_qs) + u'/';
+    f.defaultDownloadFolder = QDir(f.documentsFolder).filePath(QString::fromUtf8(DownloadFolderName)) + u'/';
     f.helpFile = fromPath(sharedDataFile(f.programFolder, "help/index.html"));
     f.iniFile = QDir(program.absolutePath()).filePath(program.completeBaseName() + u".ini"_qs);
     return f;

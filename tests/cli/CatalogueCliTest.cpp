@@ -1,5 +1,7 @@
 #include "CliRunner.h"
 
+#include "racedata/DataFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -36,6 +38,19 @@ TEST_F(CatalogueCli, FlatRateJsonAndTable)
     ASSERT_EQ(run("catalogue flat-rate " + file("settei.tmp") + " --course b --today 2009-08-20 --data-folder /d/"), 0);
     EXPECT_EQ(read("out.txt"), "ファイル名\tデータ種別\t保存先\t新着\tアドレス\n"
                                "uq3_hb090815.lzh\t出馬表+競走馬\t/d/\tNEW\thttp://127.0.0.1:8080/zyp/uq3/m3/090815/uq3_hb090815.lzh\n");
+
+    // Without a folder given or stored, the downloads go under the user's documents folder.
+    std::filesystem::create_directories(dir_ / "config");
+    ASSERT_EQ(run("catalogue flat-rate " + file("settei.tmp") + " --course b --today 2009-08-20 --json",
+                  "HOME=" + file("home") + " XDG_CONFIG_HOME=" + file("config") + " "),
+              0)
+        << read("err.txt");
+#ifdef _WIN32
+    const auto documents = marovel::documentsFolder().generic_u8string();
+#else
+    const auto documents = (dir_ / "home" / "Documents").generic_u8string();
+#endif
+    EXPECT_EQ(json()[0]["saveFolder"], std::string(documents.begin(), documents.end()) + "/My ZypData/");
 }
 
 TEST_F(CatalogueCli, PayPerFilePricesAndErrors)
