@@ -130,7 +130,7 @@ private slots:
         QVERIFY(s.showRaceWithPicks());
         s.window->OpenMap();
         ui::TfrmGraph* map = s.window->mapWindow();
-        const QString pdf = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/print-map.pdf"_qs;
+        const QString pdf = testBuildFolder() + u"/print-map.pdf"_qs;
         QFile::remove(pdf);
         map->printerSource = [pdf] {
             auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

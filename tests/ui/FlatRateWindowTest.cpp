@@ -113,7 +113,7 @@ private slots:
         QVERIFY(!enabled(*d, "btnDownload"));
         QVERIFY(!grid->item(0, 2)->isSelected());
 
-        const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
+        const QString folder = testBuildFolder() + u"/screenshots"_qs;
         QDir().mkpath(folder);
         d->setTicked(0, true);
         QVERIFY(d->grab().save(folder + u"/flat-rate-download.png"_qs));

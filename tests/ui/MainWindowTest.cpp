@@ -229,7 +229,7 @@ private slots:
         w->command(u"P1"_qs)->trigger();
         QCOMPARE(w->currentRace(), 34);
 
-        w->grab().save(QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/marovel-main-window.png"_qs);
+        w->grab().save(testBuildFolder() + u"/marovel-main-window.png"_qs);
     }
 
     // A day longer than 39 races is cut, and the status bar says how many races and lines were left out.

@@ -120,7 +120,7 @@ private slots:
         startMain(0);
         ui::setBrowserModuleFolder(box_->path(u"program"_qs));
         w_->OpenZypNavi();
-        ui::setBrowserModuleFolder(QStringLiteral(MAROVEL_BROWSER_MODULE_DIR));
+        ui::setBrowserModuleFolder(browserModuleFolder());
         TfrmZypNavi* navi = w_->naviWindow();
         QVERIFY(navi && navi->isVisible());
         QVERIFY(!navi->browser());
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(child<QLabel>(*navi, "lblSetsumei")->text(),
                  u" ブラウザでログインしてから、[ログインしました]ボタンを押してください。"_qs);
         QVERIFY(child<QLabel>(*navi, "lblOwnBrowser")->text().startsWith(u"ログインページをお使いのブラウザで開きました。"_qs));
-        const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
+        const QString folder = testBuildFolder() + u"/screenshots"_qs;
         QDir().mkpath(folder);
         navi->grab().save(folder + u"/navigation-own-browser.png"_qs);
 

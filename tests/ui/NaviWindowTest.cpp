@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(evaluate(navi->browser(), u"document.getElementsByName('BiglobeId')[0].value"_qs).toString(), u"member"_qs);
         QCOMPARE(evaluate(navi->browser(), u"document.getElementsByName('BiglobePwd')[0].value"_qs).toString(), u"member-pass"_qs);
         QCOMPARE(navi->downloadOpenings(), 0);
-        const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
+        const QString folder = testBuildFolder() + u"/screenshots"_qs;
         QDir().mkpath(folder);
         navi->grab().save(folder + u"/navigation-login.png"_qs);
 
@@ -159,7 +159,7 @@ private slots:
     {
         MAROVEL_NEEDS_EMBEDDED_BROWSER();
         QProcess readelf;
-        readelf.start(u"readelf"_qs, {u"-d"_qs, QString::fromUtf8(MAROVEL_APP_PATH)});
+        readelf.start(u"readelf"_qs, {u"-d"_qs, appProgramPath()});
         QVERIFY(readelf.waitForFinished(20000));
         const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
         QVERIFY2(needed.contains(u"libQt6Widgets"_qs), qPrintable(needed));

@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(z.pass, u"secret"_qs);
         QCOMPARE(z.bitCash, u"あいうえ;かきくけ;さしすせ;たちつて"_qs);
 
-        const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
+        const QString folder = testBuildFolder() + u"/screenshots"_qs;
         QDir().mkpath(folder);
         TfrmOption shots(*w);
         shots.show();

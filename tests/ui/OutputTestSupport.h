@@ -82,7 +82,7 @@ inline int runCli(const Sandbox& box, const QStringList& arguments)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_qs, box.path(u"config"_qs));
     cli.setProcessEnvironment(environment);
-    cli.start(QString::fromUtf8(MAROVEL_CLI_PATH), QStringList{u"--data-dir"_qs, box.path(u"data"_qs)} + arguments);
+    cli.start(cliProgramPath(), QStringList{u"--data-dir"_qs, box.path(u"data"_qs)} + arguments);
     if (!cli.waitForFinished(30000))
         return -1;
     return cli.exitCode();

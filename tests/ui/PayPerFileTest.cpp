@@ -251,7 +251,7 @@ private slots:
     // A full run fetches the ticked files, closes the window and imports the last file (the top row).
     void fullRunImportsTheLastFile()
     {
-        const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
+        const QString folder = testBuildFolder() + u"/screenshots"_qs;
         QDir().mkpath(folder);
         bool closed = false;
         logIn(0, u"member"_qs, u"member-pass"_qs, [&](TfrmDownload& d) {

@@ -19,7 +19,7 @@ using namespace marovel::test;
 
 namespace {
 
-const QString buildFolder = QString::fromUtf8(MAROVEL_BINARY_DIR);
+const QString buildFolder = testBuildFolder();
 
 QString squeezed(QString text)
 {

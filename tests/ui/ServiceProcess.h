@@ -4,6 +4,7 @@
 // started in a temporary folder, named to the program through MAROVEL_SERVICE_CONFIG, stopped
 // at the end (on Windows the one scripts/test-windows runs, reset).
 
+#include "UiTestPaths.h"
 #include "download/HttpClient.h"
 #include "index/IniFile.h"
 
@@ -32,9 +33,9 @@ public:
         deployment_ = qEnvironmentVariable("MAROVEL_TEST_SERVICE");
         shared_ = true;
 #else
-        process_.setProgram(QStringLiteral(MAROVEL_SOURCE_DIR "/scripts/data-service"));
+        process_.setProgram(testSourceFolder() + u"/scripts/data-service"_qs);
         process_.setArguments({u"--lifetime"_qs, u"600"_qs, u"--dir"_qs, dir_.path(), u"--cli"_qs,
-                               QStringLiteral(MAROVEL_CLI_PATH)});
+                               cliProgramPath()});
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
         while (!process_.canReadLine() && process_.waitForReadyRead(60000)) {

@@ -2,6 +2,7 @@
 // with no window and nothing written; while the first is still starting the second ends silently
 // and nothing comes forward later.
 
+#include "UiTestPaths.h"
 #include "app/SingleInstance.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ private:
     void startProgram(QProcess& p, const QStringList& args = {}) const
     {
         p.setProcessEnvironment(environment());
-        p.start(QString::fromUtf8(MAROVEL_APP_PATH), args);
+        p.start(marovel::test::appProgramPath(), args);
         QVERIFY(p.waitForStarted());
     }
     static bool answers()

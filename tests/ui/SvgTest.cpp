@@ -62,7 +62,7 @@ Difference difference(const QImage& a, const QImage& b, int block)
 }
 #endif
 
-QString artFolder() { return QStringLiteral(MAROVEL_SOURCE_DIR "/resources/art"); }
+QString artFolder() { return testSourceFolder() + u"/resources/art"_qs; }
 
 #ifdef MAROVEL_TEST_QT_SVG
 // Where Qt Svg 6.4 departs from SVG, both renderers get the drawing without that feature: Qt Svg

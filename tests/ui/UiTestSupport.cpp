@@ -13,7 +13,7 @@ namespace marovel::test {
 
 // The test programs do not sit beside the desktop program: the browser module is found where the
 // build puts it.
-static const bool browserModuleFolderSet = (ui::setBrowserModuleFolder(QStringLiteral(MAROVEL_BROWSER_MODULE_DIR)), true);
+static const bool browserModuleFolderSet = (ui::setBrowserModuleFolder(browserModuleFolder()), true);
 
 Sandbox::Sandbox()
 {
@@ -96,7 +96,7 @@ void useDesktopScreens()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" MAROVEL_SOURCE_DIR "/tests/ui/desktop-screen.json");
+        qputenv("QT_QPA_PLATFORM", (u"offscreen:configfile="_qs + testSourceFolder() + u"/tests/ui/desktop-screen.json"_qs).toUtf8());
 }
 
 int fittedWidth(const TfrmMarovel& w)
@@ -107,7 +107,7 @@ int fittedWidth(const TfrmMarovel& w)
 
 QString screenshotPath(const QString& name)
 {
-    const QString folder = QString::fromUtf8(MAROVEL_BINARY_DIR) + u"/screenshots"_qs;
+    const QString folder = testBuildFolder() + u"/screenshots"_qs;
     QDir().mkpath(folder);
     return folder + u"/"_qs + name + u".png"_qs;
 }

@@ -3,6 +3,7 @@
 // Shared pieces of the Qt tests: a private settings store, a prompter that records instead of
 // showing boxes, and a main window environment on a temporary folder.
 
+#include "UiTestPaths.h"
 #include "app/uniMarovel.h"
 #include "ui/Prompter.h"
 

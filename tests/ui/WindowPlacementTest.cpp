@@ -3,6 +3,7 @@
 // race stays on the screen; newsletter exports, which hide and show the window, leave it where it
 // was. Skipped when Xvfb, openbox or xdotool is missing.
 
+#include "UiTestPaths.h"
 #include "index/RaceView.h"
 #include "racedata/RaceDay.h"
 
@@ -77,7 +78,7 @@ private:
     QString start(QProcess& program, const QProcessEnvironment& env) const
     {
         program.setProcessEnvironment(env);
-        program.start(QString::fromUtf8(MAROVEL_APP_PATH));
+        program.start(marovel::test::appProgramPath());
         if (!program.waitForStarted())
             return {};
         // Searched again until found: xdotool gives up when a window (the splash) goes away
@@ -149,7 +150,7 @@ private:
     {
         QProcess cli;
         cli.setStandardOutputFile(QProcess::nullDevice());
-        cli.start(QString::fromUtf8(MAROVEL_CLI_PATH), {u"sample"_qs, dir_.filePath(u"data"_qs)});
+        cli.start(marovel::test::cliProgramPath(), {u"sample"_qs, dir_.filePath(u"data"_qs)});
         QVERIFY(cli.waitForFinished(30000));
         QCOMPARE(cli.exitCode(), 0);
     }
