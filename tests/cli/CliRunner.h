@@ -92,14 +92,30 @@ inline std::vector<std::pair<std::string, std::string>> assignments(const std::s
 #endif
 
 #ifdef _WIN32
+// Moves what a pipe holds now into a text, without waiting for more.
+inline void drainPipe(HANDLE pipe, std::string& into)
+{
+    DWORD available = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        std::string chunk(available, '\0');
+        DWORD got = 0;
+        if (!ReadFile(pipe, chunk.data(), available, &got, nullptr) || got == 0)
+            break;
+        into.append(chunk, 0, got);
+    }
+}
+
 // Starts the program itself, not through cmd.exe: under load Wine's cmd.exe now and then answered
 // 9009 (command not found) for a program that was there, failing a test for no fault of its own.
 // The environment's assignments go into this process's environment for the one run, which the
-// program inherits; standard input, output and error are files of the folder.
+// program inherits. Standard input, output and error are pipes, written to and read here, the
+// output kept in out.txt and err.txt of the folder: Wine hands a program's standard error on to
+// the desktop process it may start, which lives on, and a file given instead stayed open there so
+// that the test could not remove its folder. The pipes are read until the program has ended and
+// they are empty, not until every holder has closed them.
 inline int runCli(const std::string& args, const std::filesystem::path& dir, const std::string& environment = {},
                   const std::string& input = {})
 {
-    std::ofstream(dir / "in.txt", std::ios::binary) << input;
     std::vector<std::pair<std::wstring, std::wstring>> previous;
     for (const auto& [name, value] : assignments(environment)) {
         const std::wstring wideName = wideText(name);
@@ -108,17 +124,28 @@ inline int runCli(const std::string& args, const std::filesystem::path& dir, con
         _wputenv_s(wideName.c_str(), wideText(value).c_str());
     }
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const auto open = [&](const char* name, bool write) {
-        return CreateFileW((dir / name).c_str(), write ? GENERIC_WRITE : GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, write ? CREATE_ALWAYS : OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    };
+    HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr, errRead = nullptr,
+           errWrite = nullptr;
+    // The input fits the pipe whole, so that it is written before the program starts.
+    const bool piped = CreatePipe(&inRead, &inWrite, &inherit, static_cast<DWORD>(input.size() + 4096)) &&
+                       CreatePipe(&outRead, &outWrite, &inherit, 1 << 20) &&
+                       CreatePipe(&errRead, &errWrite, &inherit, 1 << 20);
+    if (!piped) {
+        ADD_FAILURE() << "could not make pipes: Windows error " << GetLastError();
+        return -1;
+    }
+    for (HANDLE ours : {inWrite, outRead, errRead})
+        SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+    DWORD written = 0;
+    if (!input.empty())
+        WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
+    CloseHandle(inWrite);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = open("in.txt", false);
-    startup.hStdOutput = open("out.txt", true);
-    startup.hStdError = open("err.txt", true);
+    startup.hStdInput = inRead;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
     const std::wstring program = wideText(cliProgram());
     std::wstring line = L"\"" + program + L"\" " + wideText(doubleQuoted(args));
     PROCESS_INFORMATION process{};
@@ -133,21 +160,32 @@ inline int runCli(const std::string& args, const std::filesystem::path& dir, con
         if (!started)
             startError = GetLastError();
     }
-    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
-        if (h != INVALID_HANDLE_VALUE)
-            CloseHandle(h);
+    for (HANDLE theirs : {inRead, outWrite, errWrite})
+        CloseHandle(theirs);
     for (const auto& [name, value] : previous)
         _wputenv_s(name.c_str(), value.c_str());
+    std::string out, err;
+    DWORD status = static_cast<DWORD>(-1);
+    if (started) {
+        CloseHandle(process.hThread);
+        while (WaitForSingleObject(process.hProcess, 20) == WAIT_TIMEOUT) {
+            drainPipe(outRead, out);
+            drainPipe(errRead, err);
+        }
+        drainPipe(outRead, out);
+        drainPipe(errRead, err);
+        if (!GetExitCodeProcess(process.hProcess, &status))
+            status = static_cast<DWORD>(-1);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(outRead);
+    CloseHandle(errRead);
+    std::ofstream(dir / "out.txt", std::ios::binary) << out;
+    std::ofstream(dir / "err.txt", std::ios::binary) << err;
     if (!started) {
         ADD_FAILURE() << "could not start " << cliProgram() << ": Windows error " << startError;
         return -1;
     }
-    CloseHandle(process.hThread);
-    DWORD status = 0;
-    if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
-        !GetExitCodeProcess(process.hProcess, &status))
-        status = static_cast<DWORD>(-1);
-    CloseHandle(process.hProcess);
     return static_cast<int>(status);
 }
 #else
