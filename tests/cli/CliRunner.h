@@ -116,13 +116,6 @@ inline void drainPipe(HANDLE pipe, std::string& into)
 inline int runCli(const std::string& args, const std::filesystem::path& dir, const std::string& environment = {},
                   const std::string& input = {})
 {
-    std::vector<std::pair<std::wstring, std::wstring>> previous;
-    for (const auto& [name, value] : assignments(environment)) {
-        const std::wstring wideName = wideText(name);
-        const wchar_t* old = _wgetenv(wideName.c_str());
-        previous.emplace_back(wideName, old ? old : L"");
-        _wputenv_s(wideName.c_str(), wideText(value).c_str());
-    }
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr, errRead = nullptr,
            errWrite = nullptr;
@@ -132,6 +125,9 @@ inline int runCli(const std::string& args, const std::filesystem::path& dir, con
                        CreatePipe(&errRead, &errWrite, &inherit, 1 << 20);
     if (!piped) {
         ADD_FAILURE() << "could not make pipes: Windows error " << GetLastError();
+        for (HANDLE h : {inRead, inWrite, outRead, outWrite, errRead, errWrite})
+            if (h)
+                CloseHandle(h);
         return -1;
     }
     for (HANDLE ours : {inWrite, outRead, errRead})
@@ -140,6 +136,13 @@ inline int runCli(const std::string& args, const std::filesystem::path& dir, con
     if (!input.empty())
         WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
     CloseHandle(inWrite);
+    std::vector<std::pair<std::wstring, std::wstring>> previous;
+    for (const auto& [name, value] : assignments(environment)) {
+        const std::wstring wideName = wideText(name);
+        const wchar_t* old = _wgetenv(wideName.c_str());
+        previous.emplace_back(wideName, old ? old : L"");
+        _wputenv_s(wideName.c_str(), wideText(value).c_str());
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
